@@ -1,0 +1,36 @@
+#pragma once
+
+// The component builds what is its own on a private heap, and what it hands to the host on the heap that was current
+// when the host called. The private heap exists while a scope is open or an object holds a use of it.
+
+#include "Common.h"
+
+// The scope of a call from the host: it makes the private heap current. Scopes nest.
+class CImageHeapSwitcher {
+public:
+    CImageHeapSwitcher();
+    ~CImageHeapSwitcher();
+
+private:
+    CHeapManager* m_previousHeap;
+    CHeapManager* m_previousClientHeap;
+    CHeapSwitcher m_switcher;
+};
+
+// The heap of the host that is calling; null is the default heap.
+extern CHeapManager* ClientHeap;
+
+// Within a call, makes the host's heap current again: for a result, and around a callback.
+class CClientHeapSwitcher : public CHeapSwitcher {
+public:
+    CClientHeapSwitcher()
+        : CHeapSwitcher(ClientHeap)
+    {
+    }
+};
+
+void AddModuleHeapUse();
+void ReleaseModuleHeapUse() noexcept;
+
+// For a destructor whose clean-up has failed.
+void ReportWarningOnDefaultHeap(const std::exception& failure) noexcept;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "File.h"
+
+namespace KestObjects {
+
+// Read-only means that the owner's write bit is clear, and binds root as well.
+enum class FileAttributes : uint32_t { ReadOnly = 0x1, Archive = 0x20 };
+
+enum class FileAccess { Exists = 0, Write = 1 };
+
+} // namespace KestObjects
+
+template<>
+inline constexpr bool IsFlagSet<KestObjects::FileAttributes> = true;
+
+// All failures raise CFileException.
+namespace KestObjects::UnicodeFileSystem {
+
+void Remove(const CUnicodeString& name);
+
+// Overwrites the target in place.
+void Copy(const CUnicodeString& source, const CUnicodeString& target);
+
+FileAttributes GetAttributes(const CUnicodeString& name);
+void SetAttributes(const CUnicodeString& name, FileAttributes attributes);
+
+// Never raises. Write access means that the file may be rewritten and also replaced within its folder.
+bool AccessFile(const CUnicodeString& name, FileAccess access);
+
+// The name within the folder; an absolute name stays as it is.
+CUnicodeString Merge(const CUnicodeString& folder, const CUnicodeString& name);
+
+// The absolute form of a path. The empty path is the current folder.
+CUnicodeString NormalizePath(const CUnicodeString& path);
+
+// The folder part of a path; empty for a bare name.
+CUnicodeString GetDrivePath(const CUnicodeString& path);
+
+// The folder that TMPDIR names, else the system's.
+CUnicodeString GetTempFolder();
+
+// The file of the loaded library that holds the address.
+CUnicodeString GetModuleFileNameA(const void* module);
+
+} // namespace KestObjects::UnicodeFileSystem
+
+// Temporary files. Each is created empty and exclusively, under a name that no one can guess, and counts as temporary
+// until it is deleted, kept or made permanent. All failures raise CFileException.
+namespace KestObjects::UnicodeTempFile {
+
+// In the temporary folder, readable by the user alone.
+CUnicodeString New(std::u16string_view prefix);
+
+// With the permissions of any new file.
+CUnicodeString NewInDir(const CUnicodeString& folder, std::u16string_view prefix);
+
+// Its name works with CFileExt and the functions here, in this process only. It never touches the disk.
+CUnicodeString NewInMemory();
+
+bool IsTempFile(const CUnicodeString& name);
+void Delete(const CUnicodeString& name);
+
+// The file on disk stays under its name and no longer counts as temporary.
+void Keep(const CUnicodeString& name) noexcept;
+
+// Moves the file to the target in one atomic step; an existing target keeps its permissions. A target that is
+// read-only, or open with FileMode::DenyWrite, is refused. After a failure both files are as they were.
+void MakePermanent(const CUnicodeString& name, const CUnicodeString& target);
+
+} // namespace KestObjects::UnicodeTempFile

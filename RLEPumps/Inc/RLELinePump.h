@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Pump.h"
+#include "RLELine.h"
+
+// The base of the pumps that turn each run-length line into one other line.
+class CRLELinePump : public CPump {
+public:
+    ProcessResult Process() override;
+
+protected:
+    enum class OutputMode {
+        Separate,
+        InPlace, // only for a transform that makes no line longer
+    };
+
+    // The width is that of the input lines. Both ports get the longest such line as their minimum; a pump that can
+    // make more of one line raises that of its output.
+    explicit CRLELinePump(int width, OutputMode mode = OutputMode::Separate);
+
+    // Returns the end of what it wrote.
+    virtual CRun* TransformLines(RLELine lines, CRun* output, int lineCount) = 0;
+
+    // A bound for what whole lines of that size and number can become.
+    virtual int64_t MaxOutputBytes(int64_t inputBytes, int lineCount) const;
+
+    int Width() const { return m_width; }
+
+private:
+    ProcessResult ProcessInPlace();
+    ProcessResult ProcessSeparately();
+
+    int m_width;
+    OutputMode m_mode;
+};
