@@ -1,0 +1,46 @@
+#pragma once
+
+#include "PageLayout.h"
+#include "Pump.h"
+#include "SkewTangent.h"
+
+// The size of the straightened page. It may exceed MaxImageSize.
+CSize GetColorSkewCorrectedSize(rational tangent, CSize size);
+
+// Straightens a whole page of the type Gray8, RGB or YCC, which it moves by the skew's sine so that it stays within the
+// corrected size.
+std::unique_ptr<CPump> CreateColorSkewCorrector(CPageLayout& layout, rational tangent);
+
+// Straightens lines of 1 or 3 bytes a pixel by two shears in whole pixels. Before the shears the lines lie at the
+// source rectangle of the output page, not above it nor to its left. What they do not cover afterwards is white.
+class CColorSkewCorrector : public CPump {
+public:
+    CColorSkewCorrector(rational tangent, int samplesPerPixel, CSize outputSize, const CRect& source);
+
+    void Start() override;
+    ProcessResult Process() override;
+
+private:
+    CPoint Map(CPoint source) const;
+    int FirstLineOfRow(int y) const;
+    int FirstOpenLine() const;
+
+    void SpreadRow(const uint8_t* row);
+    void CopyPixels(const uint8_t* pixels, int count, CPoint target);
+    uint8_t* OpenLine(int y);
+
+    bool EmitCompleteLines();
+    bool ReadRow();
+
+    int m_direction; // the sign of the tangent
+    int m_step;      // the pixels, or the lines, from one shift to the next
+    int m_baseShift;
+    int m_samplesPerPixel;
+    uint8_t m_white;
+    CSize m_outputSize;
+    CRect m_source;
+
+    CArray<CArray<uint8_t>> m_openLines; // a ring of the output lines that can still get pixels; empty while white
+    int m_nextRow = 0;
+    int m_nextOutputLine = 0;
+};

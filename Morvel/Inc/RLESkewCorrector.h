@@ -1,0 +1,34 @@
+#pragma once
+
+// Straightens a page of run-length lines by two shears in whole pixels: first vertically, then horizontally.
+//
+// Everything here takes the size of the page and its longest line, in runs. The vertical shear holds a limited amount
+// of lines, and turns by less than it is asked to where that would not do. The sizes are those that the pumps produce.
+// They may exceed MaxImageSize, which the caller tests before it makes a pump.
+
+#include "CompoundPump.h"
+#include "PageLayout.h"
+#include "SkewTangent.h"
+
+// As a longest line: any that the width allows.
+inline constexpr int AnyLongestLine = -1;
+
+// The tangent that the shears really use. Given that tangent, they use it as it is.
+rational GetRLESkewCorrectionTangent(rational tangent, CSize size, int longestLine);
+
+// The vertical shear keeps the width, and the horizontal one the height.
+int GetRLEVerticalShearHeight(rational tangent, CSize size, int longestLine);
+int GetRLESkewCorrectedWidth(rational tangent, CSize size, int longestLine);
+int GetRLESkewCorrectedHeight(rational tangent, CSize size, int longestLine);
+
+// Null when no column moves. A line that is longer than the longest raises ERR_TSL32_INVALID_IMAGE_FILE in the run.
+std::unique_ptr<CPump> CreateRLESkewCorrectorVertical(CPageLayout& layout, rational tangent, int longestLine);
+
+// Takes the tangent that the vertical shear has used.
+std::unique_ptr<CPump> CreateRLESkewCorrectorHorizontal(CPageLayout& layout, rational tangent);
+
+// Both shears. Leaves the size of the straightened page in the layout.
+class CRLESkewCorrector : public CCompoundPump {
+public:
+    CRLESkewCorrector(CPageLayout& layout, rational tangent, int longestLine);
+};
