@@ -1,0 +1,31 @@
+#pragma once
+
+#include "LineCountingPump.h"
+
+// Adds lines above and below a page of the given height. Any lines beyond that height follow the added ones.
+class CAddLinesPump : public CLineCountingPump {
+public:
+    ProcessResult Process() override;
+
+protected:
+    CAddLinesPump(int above, int below, int height);
+    CAddLinesPump(int above, int below, int height, int lineBytes, uint8_t fill);
+
+private:
+    int64_t m_above;
+    int64_t m_below;
+    int64_t m_height;
+    uint8_t m_fill = 0;
+};
+
+// The added lines are white.
+class CRLEExpandHeightPump : public CAddLinesPump {
+public:
+    CRLEExpandHeightPump(int above, int below, int height);
+};
+
+// The added lines are made of the fill byte.
+class CExpandHeightPump : public CAddLinesPump {
+public:
+    CExpandHeightPump(int above, int below, int pixelBytes, int width, int height, uint8_t fill);
+};
