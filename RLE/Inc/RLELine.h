@@ -33,6 +33,17 @@ inline constexpr int RunBytes = sizeof(CRun);
 // The largest width, and the most lines of a page.
 inline constexpr int MaxRLESize = 32766;
 
+constexpr bool IsValidRLESize(int size)
+{
+    return size >= 1 && size <= MaxRLESize;
+}
+
+// The end before the first run of a line is -1.
+constexpr bool IsValidRun(CRun run, int previousEnd, int width)
+{
+    return previousEnd < run.Start && run.Start < run.End && run.End <= width;
+}
+
 // The first run of a line, or of the first of several.
 using RLELine = const CRun*;
 
@@ -84,6 +95,14 @@ inline RLELine RLENextLine(RLELine line)
     return line + RLELineRuns(line).size() + 1;
 }
 
+// The runs of the first of several lines, which is left behind.
+inline std::span<const CRun> RLETakeLine(RLELine& lines)
+{
+    const auto runs = RLELineRuns(lines);
+    lines += runs.size() + 1;
+    return runs;
+}
+
 // Whole lines.
 struct CRLELines {
     RLELine Begin = nullptr;
@@ -109,6 +128,7 @@ CRun* RLELineXor(RLELine first, RLELine second, CRun* output);
 CRun* RLEInvertLines(RLELine lines, CRun* output, int width, int lineCount);
 
 // These may write over their source.
+CRun* RLECopyRuns(std::span<const CRun> runs, CRun* output);
 CRun* RLECopyLines(RLELine lines, CRun* output, int lineCount);
 CRun* RLECropLines(RLELine lines, int left, int right, CRun* output, int shift, int lineCount);
 CRun* RLEShiftLines(RLELine lines, CRun* output, int shift, int lineCount);
@@ -122,7 +142,7 @@ enum class BitmapPolarity { BlackIsOne = 0, BlackIsZero = 1 };
 struct CBitmapRowFormat {
     int Width = 0;
     BitmapPolarity Polarity = BitmapPolarity::BlackIsOne;
-    int RowAlignment = 1; // in bytes
+    int RowAlignment = 1; // 1, 2 or 4 bytes
 };
 
 // Ignores the bits beyond the width.

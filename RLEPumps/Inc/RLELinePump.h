@@ -29,6 +29,7 @@ protected:
 private:
     ProcessResult ProcessInPlace();
     ProcessResult ProcessSeparately();
+    CRLELines LinesThatFit(RLELine lines, int outputBytes) const;
 
     int m_width;
     OutputMode m_mode;
