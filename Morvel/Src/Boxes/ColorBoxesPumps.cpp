@@ -1,0 +1,101 @@
+#include "ColorBoxesPumps.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr COLORREF YCCWhite = RGB(UINT8_MAX, 0, 0);
+
+bool IsGray(COLORREF color)
+{
+    return GetRValue(color) == GetGValue(color) && GetRValue(color) == GetBValue(color);
+}
+
+void Complement(std::span<uint8_t> bytes)
+{
+    for (uint8_t& byte : bytes)
+        byte = static_cast<uint8_t>(~byte);
+}
+
+} // namespace
+
+CColorBoxesPump::CColorBoxesPump(const CPageLayout& layout)
+    : m_width(layout.Width)
+    , m_pixelBytes(GetColorTypeBitsAndSamples(layout.ColorType).SamplesPerPixel)
+{
+    Assert(layout.ColorType == ImageColorType::Gray8 || IsColorColorType(layout.ColorType));
+    Assert(layout.Width >= 1 && layout.Height >= 1);
+    SetInput(0, {.Minimum = int64_t{m_width} * m_pixelBytes});
+    SetOutput(0, {.Minimum = int64_t{m_width} * m_pixelBytes});
+}
+
+ProcessResult CColorBoxesPump::Process()
+{
+    const int lineBytes = m_width * m_pixelBytes;
+    const auto [input, output] = GetInPlaceBlock(lineBytes);
+    if (input.empty())
+        return ProcessResult::NothingMore;
+
+    if (output != input.data())
+        std::memmove(output, input.data(), input.size());
+    for (size_t offset = 0; offset < input.size(); offset += lineBytes)
+        ChangeLine(output + offset);
+    Consume(0, input.size());
+    Commit(0, input.size());
+    return ProcessResult::CallAgain;
+}
+
+CColorCutBoxesPump::CColorCutBoxesPump(const CPageLayout& layout, std::span<const CRect> boxes)
+    : CColorBoxesPump(layout)
+    , m_outside(boxes, layout.Width, CBoxMask::Side::Outside)
+    , m_white(layout.ColorType == ImageColorType::YCC ? YCCWhite : WhiteColor)
+{
+    Assert(AreBoxesBoundedBy(boxes, layout.Size()));
+}
+
+void CColorCutBoxesPump::ChangeLine(uint8_t* line)
+{
+    for (const CRun run : RLELineRuns(m_outside.TakeLine()))
+        PaintInterval(line, PixelBytes(), {run.Start, run.End, m_white});
+}
+
+CColorPaintBoxesPump::CColorPaintBoxesPump(const CPageLayout& layout, std::span<const CRect> boxes,
+                                           std::span<const COLORREF> colors)
+    : CColorBoxesPump(layout)
+    , m_walker(boxes)
+    , m_colors(colors)
+{
+    Assert(colors.size() == boxes.size());
+    Assert(PixelBytes() == ColorPixelBytes || std::ranges::all_of(colors, IsGray));
+}
+
+void CColorPaintBoxesPump::Start()
+{
+    m_walker.Start();
+    m_intervals.DeleteAll();
+}
+
+void CColorPaintBoxesPump::ChangeLine(uint8_t* line)
+{
+    if (m_walker.HasChanged()) {
+        m_intervals.DeleteAll();
+        for (const int box : m_walker.Active())
+            InsertBox(m_intervals, m_walker.Rect(box), Width(), m_colors[box]);
+    }
+    for (const CInterval& interval : m_intervals)
+        PaintInterval(line, PixelBytes(), interval);
+    m_walker.NextLine();
+}
+
+CColorInvertBoxesPump::CColorInvertBoxesPump(const CPageLayout& layout, std::span<const CRect> boxes)
+    : CColorBoxesPump(layout)
+    , m_inside(boxes, layout.Width, CBoxMask::Side::Inside)
+{
+    Assert(!boxes.empty());
+}
+
+void CColorInvertBoxesPump::ChangeLine(uint8_t* line)
+{
+    for (const CRun run : RLELineRuns(m_inside.TakeLine()))
+        Complement({line + run.Start * PixelBytes(), line + run.End * PixelBytes()});
+}

@@ -1,0 +1,213 @@
+#include "ColorFlipHorizontalPump.h"
+#include "ColorRotatePumps.h"
+#include "HugeRLEImage.h"
+#include "PumpRuns.h"
+#include "RLERotatePumps.h"
+#include "Scratch.h"
+
+#include <gmock/gmock.h>
+
+#include <array>
+
+namespace {
+
+using enum ImageRotation;
+using testing::IsEmpty;
+
+constexpr std::array Turns{Right, Left, Down};
+constexpr std::array<CSize, 6> Sizes{{{1, 1}, {1, 9}, {9, 1}, {2, 2}, {131, 37}, {64, 150}}};
+constexpr int UsualBlockBytes = 250'000;
+
+CPixels Turned(const CPixels& page, ImageRotation turn)
+{
+    CPixels result = page;
+    if (IsQuarterTurn(turn))
+        std::swap(result.Width, result.Height);
+    for (int y = 0; y < page.Height; ++y) {
+        for (int x = 0; x < page.Width; ++x) {
+            const CPoint opposite{page.Width - 1 - x, page.Height - 1 - y};
+            const CPoint place = turn == Right  ? CPoint{opposite.y, x}
+                                 : turn == Left ? CPoint{y, opposite.x}
+                                                : opposite;
+            for (int channel = 0; channel < page.Channels; ++channel)
+                result.At(place.x, place.y, channel) = page.At(x, y, channel);
+        }
+    }
+    return result;
+}
+
+// A page that counts how often it is read.
+class CMemoryPage : public CImageFile {
+public:
+    explicit CMemoryPage(CPixels pixels)
+        : m_pixels(std::move(pixels))
+    {
+        m_file = std::make_unique<CFileExt>();
+        m_layout = {m_pixels.Channels == 1 ? ImageColorType::Gray8 : ImageColorType::RGB, m_pixels.Width,
+                    m_pixels.Height};
+    }
+
+    std::unique_ptr<CPump> CreateReadPump(CLineRange lines, ImageColorType) const override
+    {
+        ++ReadCount;
+        const int rowBytes = m_pixels.Width * m_pixels.Channels;
+        const auto begin = m_pixels.Samples.begin() + lines.First * rowBytes;
+        return std::make_unique<CBytesSourcePump>(
+            Bytes(begin, lines.Count == 0 ? m_pixels.Samples.end() : begin + lines.Count * rowBytes));
+    }
+
+    std::unique_ptr<CPump> CreateWritePump() override { return nullptr; }
+
+    mutable int ReadCount = 0;
+
+private:
+    void ReadHeader() override { }
+    void WriteHeader() override { }
+
+    CPixels m_pixels;
+};
+
+std::unique_ptr<CPump> NewRLETurn(ImageRotation turn, CSize size, int blockBytes)
+{
+    if (turn == Right)
+        return std::make_unique<CRLERotateRightPump>(size.cx, size.cy, blockBytes);
+    if (turn == Left)
+        return std::make_unique<CRLERotateLeftPump>(size.cx, size.cy, blockBytes);
+    return std::make_unique<CRLERotateDownPump>(size.cx, size.cy, blockBytes);
+}
+
+// Run-length lines with one black rectangle, for a page too large to be held as pixels.
+Bytes LinesWithRect(int height, const CRect& rect)
+{
+    std::vector<CRun> runs;
+    for (int y = 0; y < height; ++y) {
+        if (y >= rect.top && y < rect.bottom)
+            runs.push_back(MakeRun(rect.left, rect.right));
+        runs.push_back(RLETerminator);
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(runs.data());
+    return {bytes, bytes + runs.size() * RunBytes};
+}
+
+} // namespace
+
+TEST(ColorRotation, TurnsInTheDirectionThatItsNameSays)
+{
+    const CMemoryPage page(CPixels(3, 2, 1, Bytes{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(RunSource(std::make_unique<CColorRotateRightPump>(page)), (Bytes{4, 1, 5, 2, 6, 3}));
+    EXPECT_EQ(RunSource(std::make_unique<CColorRotateLeftPump>(page)), (Bytes{3, 6, 2, 5, 1, 4}));
+    EXPECT_EQ(RunSource(std::make_unique<CColorRotateDownPump>(page)), (Bytes{6, 5, 4, 3, 2, 1}));
+}
+
+TEST(ColorRotation, AgreesWithTheModelInBandsOfAnySize)
+{
+    for (const CSize size : Sizes) {
+        for (const int channels : {1, 3}) {
+            const CPixels pixels = RandomPage(size.cx, size.cy, channels, 1);
+            const CMemoryPage page(pixels);
+            for (const ImageRotation turn : Turns) {
+                for (const int bandBytes : {1, 3000, CColorRotatePump::MaxBandBytes}) {
+                    EXPECT_EQ(
+                        RunSourceInEveryPipe([&] { return std::make_unique<CColorRotatePump>(page, turn, bandBytes); }),
+                        Turned(pixels, turn).Samples)
+                        << size.cx << " x " << size.cy << " x " << channels << ", turn " << ToNumber(turn) << ", band "
+                        << bandBytes;
+                }
+            }
+        }
+    }
+}
+
+TEST(ColorRotation, ReadsThePageOncePerBandHoweverSmallThePipe)
+{
+    for (const auto& [bandBytes, readCount] : {std::pair{CColorRotatePump::MaxBandBytes, 1}, {100 * 50, 3}}) {
+        const CMemoryPage page(RandomPage(300, 50, 1, 2));
+        RunSource(std::make_unique<CColorRotatePump>(page, Left, bandBytes), {.Capacity = 1});
+        EXPECT_EQ(page.ReadCount, readCount);
+    }
+}
+
+TEST(ColorMirror, ReversesThePixelsAndKeepsTheirBytesInOrder)
+{
+    for (const CSize size : Sizes) {
+        for (const int channels : {1, 3}) {
+            const CPixels page = RandomPage(size.cx, size.cy, channels, 3);
+            CPixels expected = page;
+            for (int y = 0; y < page.Height; ++y) {
+                for (int x = 0; x < page.Width; ++x) {
+                    for (int channel = 0; channel < channels; ++channel)
+                        expected.At(page.Width - 1 - x, y, channel) = page.At(x, y, channel);
+                }
+            }
+            EXPECT_EQ(RunInEveryPipe([&] { return std::make_unique<CColorFlipHorizontalPump>(size.cx, channels); },
+                                     page.Samples),
+                      expected.Samples);
+        }
+    }
+}
+
+TEST(RLERotation, AgreesWithTheModelInOneBlockAndInMany)
+{
+    const CScratchFolder folder;
+    for (const CSize size : Sizes) {
+        for (const double blackShare : {0.0, 0.5, 0.95, 1.0}) {
+            const CPixels page = RandomBilevelPage(size.cx, size.cy, blackShare, 4);
+            for (const ImageRotation turn : Turns) {
+                for (const int blockBytes : {1, 1000, UsualBlockBytes}) {
+                    EXPECT_EQ(RunInEveryPipe([&] { return NewRLETurn(turn, size, blockBytes); }, ToRLE(page)),
+                              ToRLE(Turned(page, turn)))
+                        << size.cx << " x " << size.cy << ", turn " << ToNumber(turn) << ", block " << blockBytes;
+                }
+            }
+        }
+    }
+    EXPECT_THAT(folder.TempFiles(), IsEmpty());
+}
+
+TEST(RLERotation, TurnsACheckerboard)
+{
+    CPixels page(1101, 902);
+    for (int y = 0; y < page.Height; ++y) {
+        for (int x = y % 2; x < page.Width; x += 2)
+            page.At(x, y) = CPixels::Black;
+    }
+    for (const ImageRotation turn : Turns)
+        EXPECT_TRUE(RunPump(NewRLETurn(turn, page.Size(), UsualBlockBytes), ToRLE(page)) == ToRLE(Turned(page, turn)));
+}
+
+TEST(RLERotation, TurnsTheLargestPage)
+{
+    constexpr int Edge = MaxImageSize;
+    const auto turned = [](ImageRotation turn) {
+        return RunPump(NewRLETurn(turn, {Edge, Edge}, UsualBlockBytes), LinesWithRect(Edge, {0, 5, Edge - 9, Edge}));
+    };
+    EXPECT_TRUE(turned(Right) == LinesWithRect(Edge, {0, 0, Edge - 5, Edge - 9}));
+    EXPECT_TRUE(turned(Left) == LinesWithRect(Edge, {5, 9, Edge, Edge}));
+    EXPECT_TRUE(turned(Down) == LinesWithRect(Edge, {9, 0, Edge, Edge - 5}));
+}
+
+TEST(RLERotation, FailsOnAPageThatEndsEarlyAndLeavesNoFile)
+{
+    const CScratchFolder folder;
+    for (const ImageRotation turn : Turns) {
+        Bytes output;
+        CPipeLine pipeLine;
+        pipeLine.AddPipe(1000) << std::make_unique<CBytesSourcePump>(ToRLE(RandomBilevelPage(40, 39, 0.5, 5)))
+                               << NewRLETurn(turn, {40, 40}, 100) << std::make_unique<CBytesSinkPump>(output);
+        EXPECT_EQ(pipeLine.Run(), RunResult::Aborted);
+        EXPECT_THAT(folder.TempFiles(), IsEmpty());
+    }
+}
+
+TEST(HugeRLEImage, GrowsInPlaceUpToItsLimit)
+{
+    constexpr int LimitBytes = 1'000'000;
+    CHugeRLEImage image(10, RunBytes, LimitBytes);
+    CRun* const first = image.AddLines(1, RunBytes);
+    *first = RLETerminator;
+    std::fill_n(image.AddLines(1, LimitBytes - RunBytes), LimitBytes / RunBytes - 1, CRun{});
+
+    EXPECT_EQ(image.Lines(), first);
+    EXPECT_TRUE(first->IsTerminator());
+    EXPECT_EQ(ErrorKeyOf([&] { image.AddLines(1, RunBytes); }), "ERR_MORVL_HUGERLEIMAGE_OVERFLOW");
+}
