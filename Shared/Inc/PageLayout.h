@@ -76,6 +76,18 @@ constexpr CPixelDepth GetColorTypeBitsAndSamples(ImageColorType type)
     return {type == ImageColorType::Gray16 ? 16 : ToNumber(type) - 1, 1};
 }
 
+constexpr bool HasPackedColorType(int bitsPerPixel)
+{
+    return (bitsPerPixel >= 1 && bitsPerPixel <= 8) || bitsPerPixel == 16;
+}
+
+// The type of bilevel or grey rows of that depth.
+constexpr ImageColorType GetPackedColorType(int bitsPerPixel)
+{
+    Assert(HasPackedColorType(bitsPerPixel));
+    return bitsPerPixel == 16 ? ImageColorType::Gray16 : ImageColorType{bitsPerPixel + 1};
+}
+
 // The bytes of a row of any type but RLE.
 constexpr int GetRowBytes(ImageColorType type, int width)
 {

@@ -48,6 +48,13 @@ struct CPageEncoding {
 struct CLineRange {
     int First = 0;
     int Count = 0; // 0: to the end of the page
+
+    // With the count spelled out. The lines must lie on the page.
+    constexpr CLineRange Within(int height) const
+    {
+        Assert(First >= 0 && Count >= 0 && Count <= height - First);
+        return {First, Count != 0 ? Count : height - First};
+    }
 };
 
 // One page of an image file, open either for reading or for writing. A format is read in three steps: its signature is
@@ -121,4 +128,11 @@ protected:
     ImageColorClass m_colorClass = ImageColorClass::Bilevel;
     bool m_isInverted = false;
     Mode m_mode = Mode::Read;
+
+private:
+    // The first page when there is no previous one.
+    static std::unique_ptr<CImageFile> OpenPage(const CUnicodeString& fileName, const CImageFile* previous,
+                                                ImageColorType colorType, bool invert);
+
+    void PrepareForWriting(std::unique_ptr<CFileExt> file, const CPageLayout& layout, const CPageEncoding& encoding);
 };

@@ -69,6 +69,17 @@ struct DIBSECTION {
     CColorMasks dsBitfields{};
 };
 
+constexpr bool IsDibDepth(int bitsPerPixel)
+{
+    return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 || bitsPerPixel == 24
+           || bitsPerPixel == 32;
+}
+
+constexpr bool HasColorMasks(const BITMAPINFOHEADER& header)
+{
+    return header.biBitCount == 16 || header.biBitCount == 32;
+}
+
 // The rows of a device-independent bitmap are padded to a multiple of this many bytes.
 inline constexpr int DibRowAlignment = 4;
 
