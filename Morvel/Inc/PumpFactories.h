@@ -6,11 +6,9 @@
 // The colour type is RLE, Gray8, RGB or YCC and the height is known, unless a factory says otherwise. A broken argument
 // rule is an assertion; a result beyond MaxImageSize raises ERR_MORVL_CANT_PREPARE_IMAGE.
 
+#include "CalcDustAreaPump.h"
+#include "CalculateSkewPump.h"
 #include "ImageFile.h"
-
-class CCalcDustAreaPump;
-class CCalculateSkewPump;
-enum class SkewMeasuringFlags : uint32_t;
 
 // Left to right. The height may be unknown.
 std::unique_ptr<CPump> CreateMirrorPump(const CPageLayout& layout);

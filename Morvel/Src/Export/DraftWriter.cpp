@@ -1,0 +1,134 @@
+#include "DraftWriter.h"
+
+#include "BinarPump.h"
+#include "ExportPumps.h"
+#include "FileFormats.h"
+#include "FormatConvertPump.h"
+#include "PumpFactories.h"
+#include "RLECheckPump.h"
+
+namespace {
+
+SkewMeasuringFlags GetMeasuringFlags(PrepareImageFlags flags)
+{
+    if (!HasAll(flags, PrepareImageFlags::MeasureSkew))
+        return SkewMeasuringFlags::None;
+    return SkewMeasuringFlags::Strokes | SkewMeasuringFlags::Separators
+           | FlagIf(HasAll(flags, PrepareImageFlags::UseBlackSquares), SkewMeasuringFlags::BlackSquares);
+}
+
+ImageParametersFlags GetParametersFlags(PrepareImageFlags flags)
+{
+    return FlagIf(HasAll(flags, PrepareImageFlags::MeasureSkew), ImageParametersFlags::Skew)
+           | FlagIf(HasAll(flags, PrepareImageFlags::UseBlackSquares), ImageParametersFlags::BlackSquares)
+           | FlagIf(HasAll(flags, PrepareImageFlags::MeasureDust), ImageParametersFlags::Dust);
+}
+
+} // namespace
+
+CDraftWriter::CDraftWriter(const CUnicodeString& target, const CExportSettings& settings)
+    : m_target(target)
+    , m_settings(settings)
+    , m_mustMeasure(HasAny(settings.Flags, PrepareImageFlags::MeasureSkew | PrepareImageFlags::MeasureDust))
+{
+}
+
+CPreparedFileDraft CDraftWriter::ExportBilevelPage(CExportSource source)
+{
+    CPageLayout& layout = source.Layout;
+    CPipe& pipe = m_run->AddSource(std::move(source.Pump));
+    AddPreviewBranch(pipe, layout);
+    pipe << CreateConvertPump(layout, ImageColorType::RLE);
+    pipe.Emplace<CRLECheckPump>(layout.Width);
+    pipe << CreateSquarePixelsPump(layout, layout.Resolution.Y);
+    m_draft.Bilevel = NewTempFileBeside(m_target);
+    AddBilevelPageWriter(pipe, layout);
+    return Run();
+}
+
+CPreparedFileDraft CDraftWriter::ExportColorPage(CExportSource source)
+{
+    CPipe& pipe = m_run->AddSource(std::move(source.Pump));
+    AddBinarizedCopyBranch(pipe, source.Layout);
+    AddColorPageWriter(pipe, source.Layout);
+    return Run();
+}
+
+CPreparedFileDraft CDraftWriter::ExportPagePair(CExportSource bilevel, CExportSource color)
+{
+    // One page after the other, since a turn may hold all of a page in memory.
+    AddColorPageWriter(m_run->AddSource(std::move(color.Pump)), color.Layout);
+    m_run->RunChecked();
+    m_run.emplace();
+
+    m_mustMeasure = true;
+    CPipe& pipe = m_run->AddSource(std::move(bilevel.Pump));
+    pipe.Emplace<CRLECheckPump>(bilevel.Layout.Width);
+    pipe << CreateSquarePixelsResizePump(bilevel.Layout);
+    m_draft.Bilevel.Create(MorvelTempFilePrefix);
+    AddBilevelPageWriter(pipe, bilevel.Layout);
+    return Run();
+}
+
+void CDraftWriter::AddColorPageWriter(CPipe& pipe, CPageLayout layout)
+{
+    if (IsAskedFor(PrepareImageFlags::LimitResolution))
+        pipe << CreateHalvingPump(layout, m_settings.ResolutionLimit);
+    AddPreviewBranch(pipe, layout);
+    m_draft.Color = NewTempFileBeside(m_target);
+    m_run->AddWriter(pipe, CImageFile::Create(m_draft.Color.Name(), layout, GetTiffEncoding(layout.ColorType)));
+}
+
+void CDraftWriter::AddBinarizedCopyBranch(CPipe& pipe, CPageLayout layout)
+{
+    CPipe& branch = m_run->AddSecondOutput(
+        pipe.Emplace<CBinarPump>(layout.Width, layout.Resolution, layout.ColorType, PassThrough::Yes));
+    layout.ColorType = ImageColorType::RLE;
+    branch << CreateSquarePixelsPump(layout, std::max(layout.Resolution.X, layout.Resolution.Y));
+    m_draft.Bilevel.Create(MorvelTempFilePrefix);
+    AddBilevelPageWriter(branch, layout);
+}
+
+// The measurement needs the height. A page without one is measured when it has been written.
+void CDraftWriter::AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout)
+{
+    if (m_mustMeasure && layout.IsHeightKnown())
+        m_measurement = &AddSkewMeasurementPump(m_run->AddBranch(pipe), layout);
+    m_run->AddWriter(pipe, CImageFile::Create(m_draft.Bilevel.Name(), layout, GetTiffEncoding(layout.ColorType)));
+}
+
+void CDraftWriter::AddPreviewBranch(CPipe& pipe, CPageLayout layout)
+{
+    if (!IsAskedFor(PrepareImageFlags::AddPreview))
+        return;
+    CPipe& branch = m_run->AddBranch(pipe);
+    branch << CreatePreviewPump(layout, m_settings.PreviewSize);
+    m_draft.Preview.Create(MorvelTempFilePrefix);
+    const CPageEncoding encoding = GetFileFormatParameters(FileFormatCode::TiffGrayUncompressed);
+    m_run->AddWriter(branch, CImageFile::Create(m_draft.Preview.Name(), layout, encoding));
+}
+
+CCalculateSkewPump& CDraftWriter::AddSkewMeasurementPump(CPipe& pipe, const CPageLayout& layout) const
+{
+    return pipe.Add(CreateCalculateSkewPump(layout, GetMeasuringFlags(m_settings.Flags)));
+}
+
+CPreparedFileDraft CDraftWriter::Run()
+{
+    m_run->RunChecked();
+    if (m_measurement != nullptr)
+        m_draft.Parameters = CreateImageParameters(*m_measurement, GetParametersFlags(m_settings.Flags));
+    else if (m_mustMeasure)
+        m_draft.Parameters = MeasureWrittenPage();
+    m_run.reset();
+    return std::move(m_draft);
+}
+
+CKestImageParameters CDraftWriter::MeasureWrittenPage() const
+{
+    const auto page = CImageFile::Open(m_draft.Bilevel.Name());
+    CExportRun run;
+    CCalculateSkewPump& measurement = AddSkewMeasurementPump(run.AddSource(page->CreateReadPipe()), page->Layout());
+    run.RunAsserted();
+    return CreateImageParameters(measurement, GetParametersFlags(m_settings.Flags));
+}

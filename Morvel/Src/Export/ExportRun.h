@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ImageFile.h"
+#include "PipeLines.h"
+
+// One pass of an export: a pipeline, together with the pages that it writes.
+class CExportRun {
+public:
+    // Each gives a new pipe: one that the source fills, a copy of what passes the end of a pipe, and the second output
+    // of a pump.
+    CPipe& AddSource(std::unique_ptr<CPump> source);
+    CPipe& AddBranch(CPipe& pipe);
+    CPipe& AddSecondOutput(CPump& pump);
+
+    // Ends a pipe in a new page.
+    void AddWriter(CPipe& pipe, std::unique_ptr<CImageFile> page);
+
+    // The first is for lines from outside, the second for those of the export's own files.
+    void RunChecked() { RunAndCheckPipeLine(*m_pipeLine); }
+    void RunAsserted() { RunAndAssertPipeLine(*m_pipeLine); }
+
+private:
+    CArray<std::unique_ptr<CImageFile>> m_pages; // they outlive their pumps
+    std::unique_ptr<CPipeLine> m_pipeLine = NewPipeLine();
+};

@@ -1,0 +1,128 @@
+#include "PreparedFileDraft.h"
+
+#include "ExportPumps.h"
+#include "ExportRun.h"
+#include "FileFormats.h"
+#include "FileSystem.h"
+#include "PumpFactories.h"
+#include "RLESkewCorrector.h"
+
+namespace {
+
+// What is still to be done to the pages of a draft.
+struct CCorrections {
+    int DustArea = 0;
+    bool HasExtraFilter = false;
+    rational Tangent;
+    int LongestLine = 0;
+
+    bool IsDeskewing() const { return Tangent != 0; }
+    bool ChangePixels() const { return DustArea > 0 || IsDeskewing(); }
+};
+
+// CImageFile::Create or CImageFile::AppendToTiff.
+using CPageStarter = decltype(&CImageFile::Create);
+
+// What will be corrected is no longer true of the page, so it leaves the record.
+CCorrections TakeCorrections(CPreparedFileDraft& draft, PrepareImageFlags flags)
+{
+    CKestImageParameters& parameters = draft.Parameters;
+    CCorrections corrections{.HasExtraFilter = HasAll(flags, PrepareImageFlags::ExtraFilter),
+                             .Tangent = 0,
+                             .LongestLine = parameters.LongestLine};
+    if (HasAll(flags, PrepareImageFlags::FilterDust) && parameters.DustArea > 0)
+        corrections.DustArea = std::exchange(parameters.DustArea, 0);
+    if (HasAll(flags, PrepareImageFlags::Deskew) && parameters.Tangent != 0) {
+        // All pages turn by as much as the black-and-white one can.
+        const CSize size = CImageFile::Open(draft.Bilevel.Name())->Layout().Size();
+        corrections.Tangent =
+            GetRLESkewCorrectionTangent(std::exchange(parameters.Tangent, 0), size, parameters.LongestLine);
+    }
+    return corrections;
+}
+
+void WriteCorrectedBilevelPage(const CTempFile& source, const CCorrections& corrections, CPageStarter startPage,
+                               const CTempFile& file)
+{
+    const auto page = CImageFile::Open(source.Name());
+    CPageLayout layout = page->Layout();
+    CExportRun run;
+    CPipe& pipe = run.AddSource(page->CreateReadPipe());
+    pipe << CreateDustFilterPump(layout, corrections.DustArea);
+    if (corrections.HasExtraFilter)
+        pipe << CreateNullFilterPump(layout);
+    pipe << CreateSkewCorrectionPump(layout, corrections.Tangent, corrections.LongestLine);
+    run.AddWriter(pipe, startPage(file.Name(), layout, GetTiffEncoding(layout.ColorType)));
+    run.RunAsserted();
+}
+
+void AppendDeskewedPage(const CTempFile& source, rational tangent, const CTempFile& file)
+{
+    const auto page = CImageFile::Open(source.Name());
+    CPageLayout layout = page->Layout();
+    CExportRun run;
+    CPipe& pipe = run.AddSource(page->CreateReadPipe());
+    pipe << CreateSkewCorrectionPump(layout, tangent, CKestImageParameters::UnknownLongestLine);
+    run.AddWriter(pipe, CImageFile::AppendToTiff(file.Name(), layout, page->Encoding()));
+    run.RunAsserted();
+}
+
+// The draft's preview may still be too tall, as it was scaled before the height of a stream was known.
+void AppendPreviewPage(const CTempFile& source, CSize previewSize, rational tangent, const CTempFile& file)
+{
+    const auto page = CImageFile::Open(source.Name());
+    CPageLayout layout = page->Layout();
+    CExportRun run;
+    CPipe& pipe = run.AddSource(page->CreateReadPipe());
+    pipe << CreatePreviewPump(layout, previewSize);
+    pipe << CreateSkewCorrectionPump(layout, tangent, CKestImageParameters::UnknownLongestLine);
+    run.AddWriter(pipe, CImageFile::AppendToTiff(file.Name(), layout, page->Encoding()));
+    run.RunAsserted();
+}
+
+void PutBilevelPageFirst(const CTempFile& file)
+{
+    constexpr int BilevelPageIndex = 1;
+    if (!CImageFile::Open(file.Name())->SwapPageWithFirst(BilevelPageIndex))
+        GenCheck(ERR_MORVL_CANT_PREPARE_IMAGE);
+}
+
+// A page that stays as it is keeps its file, which saves time and, for JPEG, a second loss of quality.
+CTempFile JoinMainPages(CPreparedFileDraft& draft, const CCorrections& corrections, const CUnicodeString& target)
+{
+    const bool hasColorPage = !draft.Color.IsEmpty();
+    if (!hasColorPage && !corrections.ChangePixels())
+        return std::move(draft.Bilevel);
+
+    if (hasColorPage && !corrections.IsDeskewing()) {
+        WriteCorrectedBilevelPage(draft.Bilevel, corrections, CImageFile::AppendToTiff, draft.Color);
+        PutBilevelPageFirst(draft.Color);
+        return std::move(draft.Color);
+    }
+
+    CTempFile file = NewTempFileBeside(target);
+    WriteCorrectedBilevelPage(draft.Bilevel, corrections, CImageFile::Create, file);
+    if (hasColorPage)
+        AppendDeskewedPage(draft.Color, corrections.Tangent, file);
+    return file;
+}
+
+} // namespace
+
+CTempFile NewTempFileBeside(const CUnicodeString& target)
+{
+    const CUnicodeString folder = UnicodeFileSystem::NormalizePath(UnicodeFileSystem::GetDrivePath(target));
+    return CTempFile(UnicodeTempFile::NewInDir(folder, MorvelTempFilePrefix));
+}
+
+void FinishPreparedFile(CPreparedFileDraft draft, const CUnicodeString& target, const CExportSettings& settings)
+{
+    const CCorrections corrections = TakeCorrections(draft, settings.Flags);
+    CTempFile file = JoinMainPages(draft, corrections, target);
+    if (!draft.Preview.IsEmpty()) {
+        AppendPreviewPage(draft.Preview, settings.PreviewSize, corrections.Tangent, file);
+        MarkPreviewPage(file.Name());
+    }
+    WritePrivateTiffTags(file.Name(), draft.Parameters, settings.Source ? &*settings.Source : nullptr);
+    file.MakePermanent(target);
+}
