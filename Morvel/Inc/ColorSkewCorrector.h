@@ -22,19 +22,18 @@ public:
 
 private:
     CPoint Map(CPoint source) const;
-    int FirstLineOfRow(int y) const;
     int FirstOpenLine() const;
 
     void SpreadRow(const uint8_t* row);
     void CopyPixels(const uint8_t* pixels, int count, CPoint target);
     uint8_t* OpenLine(int y);
 
-    bool EmitCompleteLines();
+    bool EmitCompleteLine();
     bool ReadRow();
 
-    int m_direction; // the sign of the tangent
-    int m_step;      // the pixels, or the lines, from one shift to the next
-    int m_baseShift;
+    int m_direction = 0; // the sign of the tangent
+    int m_step = 1;      // the pixels, or the lines, from one shift to the next
+    int m_baseShift = 0;
     int m_samplesPerPixel;
     uint8_t m_white;
     CSize m_outputSize;

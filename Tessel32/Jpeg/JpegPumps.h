@@ -1,10 +1,9 @@
 #pragma once
 
-// The pumps around the JPEG coder. Its lines are "JPEG lines": luminance (0 is black) for one sample a pixel, and for
-// three luminance, Cb and Cr, the last two offset by 128.
-
 #include "CompoundPump.h"
 #include "ImageFile.h"
+#include "JpegFrame.h"
+#include "UnitConvertPump.h"
 
 class CJpegCompressor;
 class CJpegDecompressor;
@@ -17,21 +16,13 @@ constexpr int GetJpegQuality(int samplesPerPixel)
     return samplesPerPixel == 1 ? GrayJpegQuality : ColorJpegQuality;
 }
 
-// What a JPEG stream says of its page.
-struct CJpegFrame {
-    CSize Size;
-    int SamplesPerPixel = 0;
-    CResolution Resolution;
-
-    int LineBytes() const { return Size.cx * SamplesPerPixel; }
-};
-
 // Turns the signed chroma of YCC lines into the offset chroma of JPEG lines.
-class CYCCToJpegPump : public CPump {
+class CYCCToJpegPump : public CUnitConvertPump {
 public:
     CYCCToJpegPump();
 
-    ProcessResult Process() override;
+private:
+    void Convert(std::span<const uint8_t> input, uint8_t* output) const override;
 };
 
 // Adding 128 modulo 256 is its own inverse.

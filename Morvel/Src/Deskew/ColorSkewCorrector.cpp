@@ -1,0 +1,185 @@
+// The tangent is taken as one shift in every "step" pixels, its reciprocal cut to a whole number; that is close for the
+// few degrees by which scans are skewed. Nothing is interpolated. Between two shifts the pixels of a source row stay
+// side by side in one output line, so a row is copied in spans.
+//
+// A row reaches a band of output lines, which sinks from row to row. Only that band is held: a line above it is
+// complete.
+
+#include "ColorSkewCorrector.h"
+
+#include <cstring>
+
+namespace {
+
+// Longer than any page.
+constexpr int StepWithoutSkew = MaxImageSize + 1;
+
+constexpr uint8_t WhiteGray = 0;
+constexpr uint8_t WhiteColorSample = 255;
+
+constexpr int MinRatio = 2;
+
+int64_t Area(CSize size)
+{
+    return int64_t{size.cx} * size.cy;
+}
+
+} // namespace
+
+CSize GetColorSkewCorrectedSize(rational tangent, CSize size)
+{
+    tangent = NormalizeSkewTangent(tangent);
+    const int height = size.cy + GetSkewShift(tangent, size.cx);
+    return {size.cx + GetSkewShift(tangent, height), height};
+}
+
+std::unique_ptr<CPump> CreateColorSkewCorrector(CPageLayout& layout, rational tangent)
+{
+    Assert((layout.ColorType == ImageColorType::Gray8 || IsColorColorType(layout.ColorType)) && layout.IsHeightKnown());
+    const rational sine = GetSkewSine(tangent);
+    const auto timesSine = [&](int64_t length) {
+        return static_cast<int>(length * sine.Numerator() / sine.Denominator());
+    };
+    CRect source = CRect::OfSize(layout.Size());
+    source.Offset(timesSine(layout.Height), timesSine(layout.Width));
+
+    const CSize size = GetColorSkewCorrectedSize(tangent, layout.Size());
+    layout.Width = size.cx;
+    layout.Height = size.cy;
+    const int samplesPerPixel = GetColorTypeBitsAndSamples(layout.ColorType).SamplesPerPixel;
+    return std::make_unique<CColorSkewCorrector>(tangent, samplesPerPixel, size, source);
+}
+
+CColorSkewCorrector::CColorSkewCorrector(rational tangent, int samplesPerPixel, CSize outputSize, const CRect& source)
+    : m_samplesPerPixel(samplesPerPixel)
+    , m_white(samplesPerPixel == 1 ? WhiteGray : WhiteColorSample)
+    , m_outputSize(outputSize)
+    , m_source(source)
+{
+    Assert(samplesPerPixel == 1 || samplesPerPixel == ColorPixelBytes);
+    Assert(outputSize.cx >= 1 && outputSize.cy >= 1);
+    Assert(source.left >= 0 && source.top >= 0 && !source.IsEmpty());
+
+    tangent = NormalizeSkewTangent(tangent);
+    m_direction = (tangent > 0) - (tangent < 0);
+    m_step = m_direction == 0 ? StepWithoutSkew : tangent.Denominator() / std::abs(tangent.Numerator());
+    m_baseShift = (m_direction > 0 ? outputSize.cy : outputSize.cx) / m_step;
+
+    SetInput(0, {source.Width() * samplesPerPixel});
+    SetOutput(0, {outputSize.cx * samplesPerPixel});
+    if (Area(outputSize) > Area(source.Size()))
+        SetRatio(static_cast<int>(std::clamp<int64_t>(Area(outputSize) / Area(source.Size()), MinRatio, INT32_MAX)));
+}
+
+void CColorSkewCorrector::Start()
+{
+    // A row has one span more than it has whole steps, and may begin within a step.
+    const int bandLines = m_source.Width() / m_step + 2;
+    m_openLines.DeleteAll();
+    m_openLines.SetSize(std::min(bandLines, m_outputSize.cy));
+    m_nextRow = m_source.top;
+    m_nextOutputLine = 0;
+}
+
+ProcessResult CColorSkewCorrector::Process()
+{
+    const bool hasMoved = m_nextOutputLine < FirstOpenLine() ? EmitCompleteLine() : ReadRow();
+    return hasMoved ? ProcessResult::CallAgain : ProcessResult::NothingMore;
+}
+
+CPoint CColorSkewCorrector::Map(CPoint source) const
+{
+    if (m_direction > 0) {
+        const int x = source.x - m_baseShift + source.y / m_step;
+        return {x, source.y - x / m_step};
+    }
+    if (m_direction < 0) {
+        const int y = source.y - m_baseShift;
+        const int drop = source.x / m_step;
+        return {source.x - (y - drop) / m_step, y + drop};
+    }
+    return source;
+}
+
+// The highest output line that the rows still to come can reach.
+int CColorSkewCorrector::FirstOpenLine() const
+{
+    if (m_nextRow == m_source.bottom)
+        return m_outputSize.cy;
+    const int highestLine = std::min(Map({m_source.left, m_nextRow}).y, Map({m_source.right - 1, m_nextRow}).y);
+    return std::clamp(highestLine, 0, m_outputSize.cy);
+}
+
+bool CColorSkewCorrector::EmitCompleteLine()
+{
+    const int lineBytes = m_outputSize.cx * m_samplesPerPixel;
+    const auto output = GetOutputBlock(0, lineBytes, lineBytes);
+    if (output.empty())
+        return false;
+
+    CArray<uint8_t>& line = m_openLines[m_nextOutputLine++ % m_openLines.Size()];
+    if (line.IsEmpty())
+        std::memset(output.data(), m_white, lineBytes);
+    else
+        std::memcpy(output.data(), line.Data(), lineBytes);
+    line.DeleteAll();
+    Commit(0, lineBytes);
+    return true;
+}
+
+bool CColorSkewCorrector::ReadRow()
+{
+    const int rowBytes = m_source.Width() * m_samplesPerPixel;
+    const auto input = GetInputBlock(0, rowBytes);
+    if (input.empty())
+        return false;
+
+    // Rows beyond the source rectangle are dropped.
+    if (m_nextRow < m_source.bottom) {
+        SpreadRow(input.data());
+        ++m_nextRow;
+    }
+    Consume(0, rowBytes);
+    return true;
+}
+
+void CColorSkewCorrector::SpreadRow(const uint8_t* row)
+{
+    for (int x = m_source.left; x < m_source.right;) {
+        const CPoint target = Map({x, m_nextRow});
+
+        // The shift changes with the output column for a positive tangent, and with the source column otherwise.
+        const int column = m_direction > 0 ? target.x : x;
+        const int toNextShift = column < 0 ? -column : m_step - column % m_step;
+        const int count = std::min(toNextShift, m_source.right - x);
+        CopyPixels(row, count, target);
+        row += count * m_samplesPerPixel;
+        x += count;
+
+        // With a negative tangent the next span may begin one column further right; the last pixel fills that gap.
+        if (m_direction < 0 && count == toNextShift && target.x + count > 0)
+            CopyPixels(row - m_samplesPerPixel, 1, {target.x + count, target.y});
+    }
+}
+
+// Leaves out what falls outside the output page.
+void CColorSkewCorrector::CopyPixels(const uint8_t* pixels, int count, CPoint target)
+{
+    const int left = std::max(target.x, 0);
+    const int right = std::min(target.x + count, m_outputSize.cx);
+    if (left < right && target.y >= 0 && target.y < m_outputSize.cy) {
+        std::memcpy(OpenLine(target.y) + left * m_samplesPerPixel, pixels + (left - target.x) * m_samplesPerPixel,
+                    (right - left) * m_samplesPerPixel);
+    }
+}
+
+uint8_t* CColorSkewCorrector::OpenLine(int y)
+{
+    Assert(y >= m_nextOutputLine && y - m_nextOutputLine < m_openLines.Size());
+    CArray<uint8_t>& line = m_openLines[y % m_openLines.Size()];
+    if (line.IsEmpty()) {
+        line.SetSize(m_outputSize.cx * m_samplesPerPixel);
+        std::memset(line.Data(), m_white, line.Size());
+    }
+    return line.Data();
+}

@@ -1,0 +1,146 @@
+#include "RLESkewCorrectorVertical.h"
+
+#include "ImageFile.h"
+#include "ImageLog.h"
+#include "SkewTangent.h"
+
+namespace {
+
+constexpr int KilobyteBytes = 1024;
+
+// The first column whose drift rounds to that many steps, which are 1 at least.
+int GetStripEdge(rational tangent, int steps)
+{
+    const int64_t rise = std::abs(tangent.Numerator());
+    return static_cast<int>(((2 * int64_t{steps} - 1) * tangent.Denominator() + rise - 1) / (2 * rise));
+}
+
+// The first run that ends beyond a column, or the terminator. The search goes either way from a run nearby.
+const CRun* SeekRun(RLELine line, const CRun* nearby, int column)
+{
+    while (nearby != line && nearby[-1].End > column)
+        --nearby;
+    while (nearby->End <= column)
+        ++nearby;
+    return nearby;
+}
+
+// Appends what lies between two columns to the line from outputBegin up to output, which ends at the left one or
+// before.
+CRun* AppendRuns(const CRun* run, int left, int right, const CRun* outputBegin, CRun* output)
+{
+    if (run->Start >= right)
+        return output;
+
+    const int start = std::max<int>(run->Start, left);
+    if (output != outputBegin && output[-1].End == start)
+        output[-1].End = run->End;
+    else
+        *output++ = MakeRun(start, run->End);
+    while ((++run)->Start < right)
+        *output++ = *run;
+    output[-1].End = static_cast<uint16_t>(std::min<int>(output[-1].End, right));
+    return output;
+}
+
+} // namespace
+
+CRLESkewCorrectorVertical::CRLESkewCorrectorVertical(rational tangent, CSize size, int longestLine,
+                                                     LowestStrip lowestStrip)
+    : m_size(size)
+    , m_longestLine(longestLine)
+    , m_stripCount(GetSkewShift(tangent, size.cx) + 1)
+{
+    const int lastStrip = m_stripCount - 1;
+    for (int strip = 0, left = 0; strip <= lastStrip; ++strip) {
+        const int right = strip == lastStrip ? size.cx : GetStripEdge(tangent, strip + 1);
+        if (right > left)
+            m_strips.Add({left, right, lowestStrip == LowestStrip::Last ? strip : lastStrip - strip});
+        left = right;
+    }
+
+    SetInput(0, {MaxRLELineBytes(size.cx), RunBytes});
+    SetOutput(0, {MaxRLELineBytes(size.cx), RunBytes});
+    const int64_t heldBytes = int64_t{m_stripCount} * longestLine * RunBytes;
+    ImageFileLog.Printf("CorrectSkew : Correcting. MinData = %dK.\r\n",
+                        static_cast<int>((heldBytes + KilobyteBytes / 2) / KilobyteBytes));
+}
+
+void CRLESkewCorrectorVertical::Start()
+{
+    m_heldLines.SetSize(m_stripCount);
+    m_nextLine = 0;
+}
+
+// Each input line completes one output line; the lines of the tail need no input.
+ProcessResult CRLESkewCorrectorVertical::Process()
+{
+    const int outputHeight = m_size.cy + m_stripCount - 1;
+    if (m_nextLine == outputHeight)
+        return ProcessResult::NothingMore;
+
+    // Lines come out about as long as they go in, and a further call follows where they do not.
+    const int lineBytes = MaxRLELineBytes(m_size.cx);
+    const auto room = GetOutputBlock(0, int64_t{InputData(0)} + lineBytes);
+    if (std::ssize(room) < lineBytes)
+        return ProcessResult::NothingMore;
+    const auto input = AsRuns(GetInputBlock(0));
+
+    RLELine line = input.data();
+    CRun* const outputBegin = AsRuns(room.data());
+    CRun* output = outputBegin;
+    for (; m_nextLine < outputHeight && RLEBytes(outputBegin, output) <= std::ssize(room) - lineBytes; ++m_nextLine) {
+        if (m_nextLine < m_size.cy) {
+            const CRun* const end = RLESkipLines(input.subspan(line - input.data()), 1);
+            if (end == nullptr)
+                break;
+            HoldLine({line, end});
+            line = end;
+        }
+        output = EmitLine(output);
+    }
+    Consume(0, RLEBytes(input.data(), line));
+    Commit(0, RLEBytes(outputBegin, output));
+    return output == outputBegin ? ProcessResult::NothingMore : ProcessResult::CallAgain;
+}
+
+void CRLESkewCorrectorVertical::HoldLine(std::span<const CRun> line)
+{
+    // The longest line comes from a stored record, and the memory limit rests on it.
+    if (std::ssize(line) - 1 > m_longestLine)
+        GenCheck(ERR_TSL32_INVALID_IMAGE_FILE);
+
+    CHeldLine& held = m_heldLines[m_nextLine % m_stripCount];
+    held.Runs.DeleteAll();
+    held.Runs.Append(line);
+    held.Cursor = held.Runs.Data();
+}
+
+CRun* CRLESkewCorrectorVertical::EmitLine(CRun* output)
+{
+    const CRun* const outputBegin = output;
+    const int newestSlot = m_nextLine % m_stripCount;
+    for (const CStrip& strip : m_strips) {
+        const int y = m_nextLine - strip.Drop;
+        if (y < 0 || y >= m_size.cy)
+            continue;
+        const int slot = newestSlot - strip.Drop;
+        CHeldLine& held = m_heldLines[slot < 0 ? slot + m_stripCount : slot];
+        held.Cursor = SeekRun(held.Runs.Data(), held.Cursor, strip.Left);
+        output = AppendRuns(held.Cursor, strip.Left, strip.Right, outputBegin, output);
+    }
+    *output++ = RLETerminator;
+    return output;
+}
+
+CRLESkewCorrClockwise::CRLESkewCorrClockwise(rational tangent, CSize size, int longestLine)
+    : CRLESkewCorrectorVertical(tangent, size, longestLine, LowestStrip::Last)
+{
+    Assert(tangent < 0);
+}
+
+CRLESkewCorrCounterclockwise::CRLESkewCorrCounterclockwise(rational tangent, CSize size, int longestLine)
+    : CRLESkewCorrectorVertical(tangent, size, longestLine, LowestStrip::First)
+{
+    Assert(tangent > 0);
+}

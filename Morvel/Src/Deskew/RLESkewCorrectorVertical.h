@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Pump.h"
+#include "RLELine.h"
+
+// Cuts the page into vertical strips, one for each whole step of the drift, and moves each down by its own number of
+// lines. It holds as many lines as there are strips.
+class CRLESkewCorrectorVertical : public CPump {
+public:
+    void Start() override;
+    ProcessResult Process() override;
+
+protected:
+    enum class LowestStrip { First, Last };
+
+    // The tangent is normalized, and the longest line is known.
+    CRLESkewCorrectorVertical(rational tangent, CSize size, int longestLine, LowestStrip lowestStrip);
+
+private:
+    struct CStrip {
+        int Left;
+        int Right;
+        int Drop; // in lines
+    };
+
+    struct CHeldLine {
+        CArray<CRun> Runs;            // with the terminator
+        const CRun* Cursor = nullptr; // where the last strip found its first run
+    };
+
+    void HoldLine(std::span<const CRun> line);
+    CRun* EmitLine(CRun* output);
+
+    CSize m_size;
+    int m_longestLine;
+    int m_stripCount;
+    CArray<CStrip> m_strips;       // those that are not empty, from the left
+    CArray<CHeldLine> m_heldLines; // a ring
+    int m_nextLine = 0;
+};
+
+// For a negative tangent: each strip lies one line lower than its left neighbour.
+class CRLESkewCorrClockwise : public CRLESkewCorrectorVertical {
+public:
+    CRLESkewCorrClockwise(rational tangent, CSize size, int longestLine);
+};
+
+// For a positive tangent: each strip lies one line lower than its right neighbour.
+class CRLESkewCorrCounterclockwise : public CRLESkewCorrectorVertical {
+public:
+    CRLESkewCorrCounterclockwise(rational tangent, CSize size, int longestLine);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "JpegCodec.h"
+#include "JpegFileDestination.h"
+#include "JpegFrame.h"
+
+// Codes JPEG lines as a baseline JFIF stream at the position of a file. The steps are taken in this order.
+class CJpegCompressor : public CJpegCodec<jpeg_compress_struct> {
+public:
+    CJpegCompressor(CFileExt& file, const CJpegFrame& frame, int quality);
+
+    // Leaves in the file all that comes before the coded data.
+    void WriteHeaders();
+
+    void WriteLines(std::span<const uint8_t> lines);
+    int LinesLeft() const { return static_cast<int>(m_state.image_height - m_state.next_scanline); }
+
+    void Finish();
+
+private:
+    CJpegFileDestination m_destination;
+};

@@ -1,0 +1,99 @@
+#include "JpegDecompressor.h"
+
+#include "ColorFormulas.h"
+#include "ImageFile.h"
+
+namespace {
+
+rational DensityToDotsPerInch(int density, JfifUnit unit, rational fallback)
+{
+    if (density == 0)
+        return fallback;
+    if (unit == JfifUnit::Centimetre)
+        return density * CentimetresPerInch;
+    return unit == JfifUnit::Inch ? density : fallback;
+}
+
+void RGBToJpegLines(std::span<uint8_t> samples)
+{
+    for (size_t i = 0; i < samples.size(); i += ColorPixelBytes) {
+        const CYCCPixel pixel = RGBToYCC(samples[i], samples[i + 1], samples[i + 2]);
+        samples[i] = pixel.Y;
+        samples[i + 1] = static_cast<uint8_t>(pixel.Cb + JpegChromaOffset);
+        samples[i + 2] = static_cast<uint8_t>(pixel.Cr + JpegChromaOffset);
+    }
+}
+
+} // namespace
+
+CJpegDecompressor::CJpegDecompressor(const CUnicodeString& fileName)
+    : CJpegCodec(fileName)
+    , m_file(fileName, FileMode::Read | FileMode::DenyWrite)
+    , m_source(m_file)
+{
+    jpeg_create_decompress(&m_state);
+    InstallMemoryManager();
+    m_state.src = &m_source;
+}
+
+void CJpegDecompressor::ReadHeader()
+{
+    jpeg_read_header(&m_state, TRUE);
+
+    // The library infers the colour space from the count of components, so these have 1 or 3.
+    const J_COLOR_SPACE colorSpace = m_state.jpeg_color_space;
+    if (colorSpace != JCS_GRAYSCALE && colorSpace != JCS_YCbCr && colorSpace != JCS_RGB)
+        GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
+    m_state.out_color_space = colorSpace;
+}
+
+// What the library has derived from the height in the header must change with it.
+void CJpegDecompressor::SetHeight(int lines)
+{
+    const int codingUnitLines = m_state.max_v_samp_factor * DCTSIZE;
+    m_state.image_height = lines;
+    m_state.total_iMCU_rows = CeilDiv(lines, codingUnitLines);
+    for (jpeg_component_info& component : std::span(m_state.comp_info, m_state.num_components)) {
+        component.height_in_blocks = CeilDiv(lines * component.v_samp_factor, codingUnitLines);
+        component.downsampled_height = CeilDiv(lines * component.v_samp_factor, m_state.max_v_samp_factor);
+    }
+}
+
+CJpegFrame CJpegDecompressor::Frame() const
+{
+    const JfifUnit unit{m_state.density_unit};
+    return {{static_cast<int>(m_state.image_width), static_cast<int>(m_state.image_height)},
+            m_state.num_components,
+            {DensityToDotsPerInch(m_state.X_density, unit, DefaultResolution.X),
+             DensityToDotsPerInch(m_state.Y_density, unit, DefaultResolution.Y)}};
+}
+
+void CJpegDecompressor::Start()
+{
+    jpeg_start_decompress(&m_state);
+}
+
+void CJpegDecompressor::ReadLines(std::span<uint8_t> lines)
+{
+    const size_t lineBytes = size_t{m_state.output_width} * m_state.output_components;
+    for (size_t offset = 0; offset < lines.size(); offset += lineBytes) {
+        JSAMPROW line = lines.data() + offset;
+        if (jpeg_read_scanlines(&m_state, &line, 1) != 1)
+            GenCheckExt(ERR_TSL32_INVALID_JPEG_FILE__PRIVATE_ERROR, m_fileName);
+    }
+
+    // The library has no conversion from RGB to YCbCr when it decodes.
+    if (m_state.out_color_space == JCS_RGB)
+        RGBToJpegLines(lines);
+}
+
+void CJpegDecompressor::Finish()
+{
+    try {
+        jpeg_finish_decompress(&m_state);
+    } catch (const CKestException& failure) {
+        if (failure.Is(ERR_TSL32_INVALID_JPEG_FILE__PRIVATE_ERROR))
+            GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
+        throw;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "JpegCodec.h"
+#include "JpegFileSource.h"
+#include "JpegFrame.h"
+
+// Decodes one stream of a file, which it opens for itself, into JPEG lines. The steps are taken in this order.
+class CJpegDecompressor : public CJpegCodec<jpeg_decompress_struct> {
+public:
+    explicit CJpegDecompressor(const CUnicodeString& fileName);
+
+    CJpegFileSource& Source() { return m_source; }
+    int64_t FileLength() const { return m_file.GetLength(); }
+
+    // Reads up to the coded data of the first scan. Any stream but a grey or a colour one is unsupported.
+    void ReadHeader();
+
+    // For a stream whose container knows the height better than its header does.
+    void SetHeight(int lines);
+
+    CJpegFrame Frame() const;
+
+    void Start();
+
+    // Fills whole lines, which the stream must still have.
+    void ReadLines(std::span<uint8_t> lines);
+    int LinesRead() const { return static_cast<int>(m_state.output_scanline); }
+
+    // Reads what follows the last line.
+    void Finish();
+
+private:
+    CFileExt m_file;
+    CJpegFileSource m_source;
+};

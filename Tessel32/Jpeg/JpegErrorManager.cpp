@@ -1,0 +1,13 @@
+#include "JpegErrorManager.h"
+
+jpeg_error_mgr* SetJpegErrorManager(CJpegErrorManager& manager, std::u16string_view fileName)
+{
+    jpeg_std_error(&manager);
+    manager.FileName = fileName;
+    manager.error_exit = [](j_common_ptr codec) {
+        GenCheckExt(ERR_TSL32_INVALID_JPEG_FILE__PRIVATE_ERROR, static_cast<CJpegErrorManager*>(codec->err)->FileName);
+    };
+    manager.emit_message = [](j_common_ptr, int) {};
+    manager.output_message = [](j_common_ptr) {};
+    return &manager;
+}

@@ -1,0 +1,131 @@
+#include "RLESkewCorrector.h"
+
+#include "PumpRuns.h"
+#include "Scratch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CPageLayout LayoutOf(const CPixels& page)
+{
+    return {ImageColorType::RLE, page.Width, page.Height};
+}
+
+CPixels Straighten(const CPixels& page, rational tangent, int longestLine = AnyLongestLine)
+{
+    CPageLayout layout;
+    const Bytes lines = RunInEveryPipe(
+        [&] {
+            layout = LayoutOf(page);
+            return std::make_unique<CRLESkewCorrector>(layout, tangent, longestLine);
+        },
+        ToRLE(page));
+
+    const CPixels result = FromRLE(lines, layout.Width);
+    EXPECT_EQ(result.Height, layout.Height);
+    EXPECT_EQ(result.Width, GetRLESkewCorrectedWidth(tangent, page.Size(), longestLine));
+    EXPECT_EQ(result.Height, GetRLESkewCorrectedHeight(tangent, page.Size(), longestLine));
+    return result;
+}
+
+// Counts the steps of a straight line over some pixels, as a plotter would.
+int Steps(rational tangent, int pixels)
+{
+    const int rise = std::abs(tangent.Numerator());
+    int steps = 0;
+    for (int error = rise - tangent.Denominator(), i = 0; i < pixels; ++i, error += 2 * rise) {
+        if (error >= 0) {
+            ++steps;
+            error -= 2 * tangent.Denominator();
+        }
+    }
+    return steps;
+}
+
+CPixels Model(const CPixels& page, rational tangent)
+{
+    const int addedLines = Steps(tangent, page.Width);
+    const int addedColumns = Steps(tangent, page.Height + addedLines);
+    CPixels result(page.Width + addedColumns, page.Height + addedLines);
+    for (int x = 0; x < page.Width; ++x) {
+        const int drop = tangent > 0 ? addedLines - Steps(tangent, x + 1) : Steps(tangent, x + 1);
+        for (int y = 0; y < page.Height; ++y) {
+            const int drift = Steps(tangent, y + drop + 1);
+            result.At(x + (tangent > 0 ? drift : addedColumns - drift), y + drop) = page.At(x, y);
+        }
+    }
+    return result;
+}
+
+TEST(RLESkewCorrector, MovesEveryPixelAsTwoShearsDo)
+{
+    const rational tangents[] = {0, {1, 1000}, {37, 2000}, {1, 10}, {1, 6}, {2, 3}, 1};
+    for (const CSize size : {CSize{1, 1}, CSize{1, 40}, CSize{40, 1}, CSize{131, 57}}) {
+        for (const double blackShare : {0.05, 0.5, 1.0}) {
+            const CPixels page = RandomBilevelPage(size.cx, size.cy, blackShare, 1);
+            for (const rational tangent : tangents) {
+                SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy << " by " << tangent.ToDouble());
+                EXPECT_EQ(Straighten(page, tangent), Model(page, tangent));
+                EXPECT_EQ(Straighten(page, -tangent), Model(page, -tangent));
+            }
+        }
+    }
+}
+
+TEST(RLESkewCorrector, LevelsALineThatSinksByTheTangent)
+{
+    CPixels page(400, 30);
+    for (int x = 0; x < page.Width; ++x)
+        page.At(x, 3 + (2 * x + 21) / 40) = CPixels::Black;
+
+    const CPixels result = Straighten(page, {1, 20});
+    int blackPixels = 0;
+    for (int x = 0; x < result.Width; ++x)
+        blackPixels += result.IsBlack(x, 23);
+    EXPECT_EQ(blackPixels, page.Width);
+}
+
+TEST(RLESkewCorrector, ReducesATangentThatNeedsTooMuchMemory)
+{
+    EXPECT_EQ(GetRLESkewCorrectionTangent({1, 10}, {1000, 10}, 500), rational(1, 10));
+    EXPECT_EQ(GetRLESkewCorrectionTangent({-1, 2}, {5000, 10}, AnyLongestLine), rational(-42, 1000));
+    EXPECT_EQ(GetRLESkewCorrectionTangent({42, 1000}, {5000, 10}, AnyLongestLine), rational(42, 1000));
+    EXPECT_EQ(GetRLESkewCorrectionTangent({1, 10}, {1, 10}, INT32_MAX), 0);
+
+    const CPixels page = RandomBilevelPage(5000, 3, 0.3, 2);
+    EXPECT_EQ(Straighten(page, {1, 2}), Model(page, {42, 1000}));
+    EXPECT_EQ(Straighten(page, {1, 2}, INT32_MAX), page);
+}
+
+TEST(RLESkewCorrector, HasNoVerticalShearWhenNoColumnMoves)
+{
+    CPageLayout layout{ImageColorType::RLE, 40, 500};
+    EXPECT_EQ(CreateRLESkewCorrectorVertical(layout, {1, 100}, AnyLongestLine), nullptr);
+    EXPECT_EQ(layout.Height, 500);
+}
+
+TEST(RLESkewCorrector, RefusesALineLongerThanTheLongest)
+{
+    const CPixels page = RandomBilevelPage(200, 20, 0.5, 3);
+    EXPECT_EQ(ErrorKeyOf([&] { Straighten(page, {1, 10}, 2); }), "ERR_TSL32_INVALID_IMAGE_FILE");
+}
+
+TEST(SkewTangent, HalvesLargeTerms)
+{
+    EXPECT_EQ(NormalizeSkewTangent({-301, 40001}), rational(-150, 20000));
+    EXPECT_EQ(NormalizeSkewTangent({1, 32767}), rational(1, 32767));
+    EXPECT_EQ(NormalizeSkewTangent({1, 32768}), 0);
+    EXPECT_EQ(ErrorKeyOf([] { NormalizeSkewTangent(rational::unreduced(0, 0)); }), "ERR_ASSERTION");
+}
+
+TEST(SkewTangent, HasASineWhateverItsTerms)
+{
+    EXPECT_EQ(GetSkewSine({-1, 10}), rational(199, 2000));
+    for (const rational tangent : {rational(37, 2000), rational(123, 10000), rational(INT32_MAX - 1, INT32_MAX)}) {
+        const double value = tangent.ToDouble();
+        EXPECT_NEAR(GetSkewSine(tangent).ToDouble(), value * (1 - value * value / 2), 1e-9);
+    }
+}
+
+} // namespace

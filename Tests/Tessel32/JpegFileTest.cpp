@@ -1,0 +1,367 @@
+#include "ByteOrder.h"
+#include "ImageFile.h"
+#include "JpegLibrary.h"
+#include "PumpRuns.h"
+#include "Scratch.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+namespace {
+
+using CJpegOptions = std::function<void(jpeg_compress_struct&)>;
+
+// A page of the samples that a stream holds: luminance, or luminance and offset chroma.
+CPixels SamplePage(int channels, int width = 75, int height = 53)
+{
+    CPixels page = RandomPage(width, height, channels, 1);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int channel = 0; channel < channels; ++channel)
+                page.At(x, y, channel) = 60 + (x + (channel + 1) * y) / 4 % 128 + page.At(x, y, channel) % 8;
+        }
+    }
+    return page;
+}
+
+// Between the samples of a stream and the lines of the types Gray8 and YCC, either way.
+CPixels Exchanged(CPixels page)
+{
+    for (size_t i = 0; i < page.Samples.size(); ++i)
+        page.Samples[i] ^= page.Channels == 1 ? 0xFF : i % 3 == 0 ? 0 : 0x80;
+    return page;
+}
+
+Bytes Rows(const CPixels& page, int first, int count)
+{
+    const int rowBytes = page.Width * page.Channels;
+    return {page.Samples.begin() + first * rowBytes, page.Samples.begin() + (first + count) * rowBytes};
+}
+
+Bytes Encode(
+    CPixels page, const CJpegOptions& setOptions = [](auto&) {})
+{
+    jpeg_error_mgr errors;
+    jpeg_compress_struct codec;
+    codec.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&codec);
+    uint8_t* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&codec, &bytes, &size);
+    codec.image_width = page.Width;
+    codec.image_height = page.Height;
+    codec.input_components = page.Channels;
+    codec.in_color_space = page.Channels == 1 ? JCS_GRAYSCALE : page.Channels == 3 ? JCS_YCbCr : JCS_CMYK;
+    jpeg_set_defaults(&codec);
+    setOptions(codec);
+    jpeg_start_compress(&codec, TRUE);
+    for (int y = 0; y < page.Height; ++y) {
+        JSAMPROW row = &page.At(0, y);
+        jpeg_write_scanlines(&codec, &row, 1);
+    }
+    jpeg_finish_compress(&codec);
+    jpeg_destroy_compress(&codec);
+    Bytes file(bytes, bytes + size);
+    std::free(bytes);
+    return file;
+}
+
+CPixels Decode(const Bytes& file)
+{
+    jpeg_error_mgr errors;
+    jpeg_decompress_struct codec;
+    codec.err = jpeg_std_error(&errors);
+    errors.output_message = [](j_common_ptr) {};
+    jpeg_create_decompress(&codec);
+    jpeg_mem_src(&codec, file.data(), file.size());
+    jpeg_read_header(&codec, TRUE);
+    codec.out_color_space = codec.jpeg_color_space;
+    jpeg_start_decompress(&codec);
+    CPixels page(codec.output_width, codec.output_height, codec.output_components);
+    for (int y = 0; y < page.Height; ++y) {
+        JSAMPROW row = &page.At(0, y);
+        jpeg_read_scanlines(&codec, &row, 1);
+    }
+    jpeg_destroy_decompress(&codec);
+    return page;
+}
+
+CJpegOptions Density(int unit, int x, int y)
+{
+    return [=](jpeg_compress_struct& codec) {
+        codec.density_unit = unit;
+        codec.X_density = x;
+        codec.Y_density = y;
+    };
+}
+
+// The stream that a page of 300 by 204 dpi is to become.
+Bytes EncodeAsWritten(const CPixels& page)
+{
+    return Encode(page, [&](jpeg_compress_struct& codec) {
+        Density(1, 300, 204)(codec);
+        jpeg_set_quality(&codec, page.Channels == 1 ? 25 : 75, TRUE);
+    });
+}
+
+constexpr uint8_t FrameMarker = 0xC0;
+constexpr uint8_t ScanMarker = 0xDA;
+
+size_t FindMarker(const Bytes& stream, uint8_t marker)
+{
+    return std::ranges::search(stream, Bytes{0xFF, marker}).begin() - stream.begin();
+}
+
+size_t FindCodedData(const Bytes& stream)
+{
+    const size_t lengthField = FindMarker(stream, ScanMarker) + 2;
+    return lengthField + stream[lengthField + 1];
+}
+
+class JpegFile : public testing::Test {
+protected:
+    std::unique_ptr<CImageFile> Open(const Bytes& file, ImageColorType type = ImageColorType::Native,
+                                     bool invert = false)
+    {
+        return CImageFile::Open(m_folder.Write("page", file), type, invert);
+    }
+
+    Bytes Read(const Bytes& file, CLineRange lines = {})
+    {
+        const auto page = Open(file);
+        return RunSourceInEveryPipe([&] { return page->CreateReadPipe(lines); });
+    }
+
+    Bytes Write(const CPixels& page, ImageFileFormat format, CPipeShape shape = {})
+    {
+        const CPageLayout layout{page.Channels == 1 ? ImageColorType::Gray8 : ImageColorType::YCC,
+                                 page.Width,
+                                 page.Height,
+                                 {300, rational(407, 2)}};
+        const auto file =
+            CImageFile::Create(m_folder.Name("new"), layout, {format, ImageCompression::Jpeg, {8, page.Channels}});
+        RunSink(file->CreateWritePump(), Exchanged(page).Samples, shape);
+        return m_folder.Read("new");
+    }
+
+    CScratchFolder m_folder;
+};
+
+TEST_F(JpegFile, ReadsWhatTheLibraryDecodesWholeAndInPart)
+{
+    for (const int channels : {1, 3}) {
+        const Bytes file = Encode(SamplePage(channels));
+        const CPixels expected = Exchanged(Decode(file));
+        EXPECT_EQ(Read(file), expected.Samples);
+        EXPECT_EQ(Read(file, {10, 10}), Rows(expected, 10, 10));
+    }
+}
+
+TEST_F(JpegFile, InvertsOnRequest)
+{
+    const Bytes file = Encode(SamplePage(1));
+    EXPECT_EQ(RunSource(Open(file, ImageColorType::Gray8, true)->CreateReadPipe()), Decode(file).Samples);
+}
+
+TEST_F(JpegFile, KeepsALargeProgressivePageInTemporaryFiles)
+{
+    const Bytes file = Encode(SamplePage(3, 801, 603), [](auto& codec) { jpeg_simple_progression(&codec); });
+    EXPECT_EQ(RunSource(Open(file)->CreateReadPipe()), Exchanged(Decode(file)).Samples);
+    EXPECT_TRUE(m_folder.TempFiles().empty());
+
+    setenv("TMPDIR", m_folder.Path("missing").c_str(), 1);
+    EXPECT_EQ(ErrorKeyOf([&] { Read(file); }), "ERR_FILE");
+}
+
+TEST_F(JpegFile, ReadsAStreamThatIsCodedInRGB)
+{
+    const Bytes file = Encode(SamplePage(3), [](jpeg_compress_struct& codec) {
+        codec.in_color_space = JCS_RGB;
+        jpeg_set_colorspace(&codec, JCS_RGB);
+    });
+    const CPixels expected = Decode(file);
+    const Bytes lines = RunSource(Open(file, ImageColorType::RGB)->CreateReadPipe());
+    EXPECT_LT(MeanDifference(FromLines(lines, ImageColorType::RGB, expected.Width), expected), 2);
+}
+
+TEST_F(JpegFile, ReadsATruncatedFileToItsEnd)
+{
+    Bytes file = Encode(SamplePage(3));
+    file.resize((FindCodedData(file) + file.size()) / 2);
+    EXPECT_EQ(Read(file), Exchanged(Decode(file)).Samples);
+}
+
+TEST_F(JpegFile, TakesItsResolutionFromTheDensity)
+{
+    const auto resolutionOf = [&](int unit, int x, int y) {
+        return Open(Encode(SamplePage(1), Density(unit, x, y)))->Layout().Resolution;
+    };
+    EXPECT_EQ(resolutionOf(1, 204, 98), CResolution(204, 98));
+    EXPECT_EQ(resolutionOf(2, 118, 50), CResolution({118 * 254, 100}, 127));
+    EXPECT_EQ(resolutionOf(0, 72, 72), DefaultResolution);
+    EXPECT_EQ(resolutionOf(1, 0, 72), CResolution(300, 72));
+}
+
+TEST_F(JpegFile, RefusesWhatItCannotRead)
+{
+    EXPECT_EQ(ErrorKeyOf([&] { Open(Encode(SamplePage(4))); }), "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
+
+    Bytes file = Encode(SamplePage(1));
+    EXPECT_EQ(ErrorKeyOf([&] {
+                  Open({file.begin(), file.begin() + 40});
+              }),
+              "ERR_TSL32_INVALID_JPEG_FILE__PRIVATE_ERROR");
+
+    // A second frame, where the stream should end.
+    const size_t frame = FindMarker(file, FrameMarker);
+    const Bytes frameHeader(file.begin() + frame, file.begin() + frame + 13);
+    file.insert(file.end() - 2, frameHeader.begin(), frameHeader.end());
+    EXPECT_EQ(ErrorKeyOf([&] { Read(file); }), "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
+}
+
+TEST_F(JpegFile, WritesTheStreamThatTheLibraryWrites)
+{
+    for (const CPixels& page : {SamplePage(1), SamplePage(3), RandomPage(400, 300, 3, 2), SamplePage(3, 1, 1)}) {
+        EXPECT_EQ(Write(page, ImageFileFormat::Jpeg), EncodeAsWritten(page));
+        EXPECT_EQ(Write(page, ImageFileFormat::Jpeg, {1, 1001}), EncodeAsWritten(page));
+    }
+}
+
+// How another writer lays a stream out in a TIFF file; the positions are within the stream.
+struct CStreamLayout {
+    size_t HeaderSize;
+    std::vector<size_t> StripStarts;
+    int RowsPerStrip;
+    size_t GapBytes = 0; // of junk before each strip
+    int Photometric = PHOTOMETRIC_YCBCR;
+};
+
+Bytes MakeTiff(const CPixels& page, const Bytes& stream, const CStreamLayout& layout)
+{
+    Bytes file{'I', 'I', 42, 0, 0, 0, 0, 0};
+    const auto append = [&](size_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            file.push_back(static_cast<uint8_t>(value >> 8 * i));
+    };
+    const size_t headerOffset = file.size();
+    file.insert(file.end(), stream.begin(), stream.begin() + layout.StripStarts.front());
+
+    std::vector<size_t> offsets;
+    std::vector<size_t> sizes;
+    for (size_t i = 0; i < layout.StripStarts.size(); ++i) {
+        const size_t end = i + 1 < layout.StripStarts.size() ? layout.StripStarts[i + 1] : stream.size();
+        file.insert(file.end(), layout.GapBytes, 0x55);
+        offsets.push_back(file.size());
+        sizes.push_back(end - layout.StripStarts[i]);
+        file.insert(file.end(), stream.begin() + layout.StripStarts[i], stream.begin() + end);
+    }
+
+    struct CEntry {
+        int Tag;
+        TIFFDataType Type;
+        std::vector<size_t> Values;
+    };
+    std::vector<CEntry> entries{
+        {TIFFTAG_IMAGEWIDTH, TIFF_LONG, {size_t(page.Width)}},
+        {TIFFTAG_IMAGELENGTH, TIFF_LONG, {size_t(page.Height)}},
+        {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, std::vector<size_t>(page.Channels, 8)},
+        {TIFFTAG_COMPRESSION, TIFF_SHORT, {COMPRESSION_OJPEG}},
+        {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, {size_t(layout.Photometric)}},
+        {TIFFTAG_STRIPOFFSETS, TIFF_LONG, offsets},
+        {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, {size_t(page.Channels)}},
+        {TIFFTAG_ROWSPERSTRIP, TIFF_LONG, {size_t(layout.RowsPerStrip)}},
+        {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, sizes},
+        {TIFFTAG_JPEGPROC, TIFF_SHORT, {JPEGPROC_BASELINE}},
+        {TIFFTAG_JPEGIFOFFSET, TIFF_LONG, {headerOffset}},
+        {TIFFTAG_JPEGIFBYTECOUNT, TIFF_LONG, {layout.HeaderSize}},
+    };
+    std::vector<size_t> fields;
+    for (const CEntry& entry : entries) {
+        fields.push_back(entry.Values.size() == 1 ? entry.Values.front() : file.size());
+        for (const size_t value : entry.Values)
+            append(value, TIFFDataWidth(entry.Type));
+    }
+
+    StoreInteger<uint32_t>(file, 4, file.size());
+    append(entries.size(), 2);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        append(entries[i].Tag, 2);
+        append(entries[i].Type, 2);
+        append(entries[i].Values.size(), 4);
+        append(fields[i], 4);
+    }
+    append(0, 4);
+    return file;
+}
+
+using JpegInTiff = JpegFile;
+
+TEST_F(JpegInTiff, IsWrittenAsAHeaderAndOneStripThatMakeAStream)
+{
+    TIFFSetWarningHandler(nullptr);
+    for (const int channels : {1, 3}) {
+        const CPixels page = SamplePage(channels);
+        const Bytes stream = EncodeAsWritten(page);
+        const Bytes file = Write(page, ImageFileFormat::Tiff);
+
+        const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(m_folder.Path("new").c_str(), "r"), TIFFClose);
+        ASSERT_NE(tiff, nullptr);
+        uint64_t headerOffset = 0;
+        uint64_t headerSize = 0;
+        TIFFGetField(tiff.get(), TIFFTAG_JPEGIFOFFSET, &headerOffset);
+        TIFFGetField(tiff.get(), TIFFTAG_JPEGIFBYTECOUNT, &headerSize);
+        EXPECT_EQ(headerSize, FindCodedData(stream));
+        EXPECT_EQ(TIFFNumberOfStrips(tiff.get()), 1u);
+        EXPECT_EQ(TIFFGetStrileOffset(tiff.get(), 0), headerOffset + headerSize);
+        const auto streamBegin = file.begin() + headerOffset;
+        EXPECT_EQ(Bytes(streamBegin, streamBegin + headerSize + TIFFGetStrileByteCount(tiff.get(), 0)), stream);
+
+        Bytes decoded(TIFFStripSize(tiff.get()));
+        EXPECT_EQ(TIFFReadEncodedStrip(tiff.get(), 0, decoded.data(), -1), std::ssize(decoded));
+
+        const CPixels expected = Exchanged(Decode(stream));
+        EXPECT_EQ(Read(file), expected.Samples);
+        EXPECT_EQ(Read(file, {5, 10}), Rows(expected, 5, 10));
+    }
+}
+
+TEST_F(JpegInTiff, IsReadInTheLayoutsOfOtherWriters)
+{
+    const CPixels page = SamplePage(3);
+    const Bytes stream = Encode(page);
+    const size_t scan = FindMarker(stream, ScanMarker);
+    const size_t data = FindCodedData(stream);
+    const CStreamLayout layouts[] = {
+        {data, {data, data + 100, data + 201, data + 300}, 16, 3}, // strips that lie apart
+        {scan, {scan, data + 100}, 32, 3},                         // the scan's header in the first strip
+        {data, {0}, page.Height},                                  // all headers in the strip
+        {stream.size(), {data, data + 100}, 32},                   // the whole stream as the header
+    };
+    for (const CStreamLayout& layout : layouts)
+        EXPECT_EQ(Read(MakeTiff(page, stream, layout)), Exchanged(Decode(stream)).Samples) << &layout - layouts;
+}
+
+TEST_F(JpegInTiff, TakesItsHeightFromTheDirectoryAndGrayAsLuminance)
+{
+    const CPixels page = SamplePage(1);
+    const Bytes stream = Encode(page);
+    const size_t data = FindCodedData(stream);
+    for (const int heightInFrame : {8, page.Height, 200}) {
+        Bytes changed = stream;
+        changed[FindMarker(stream, FrameMarker) + 6] = heightInFrame;
+        const Bytes file = MakeTiff(page, changed, {data, {data}, page.Height, 0, PHOTOMETRIC_MINISBLACK});
+        EXPECT_EQ(Read(file), Exchanged(Decode(stream)).Samples);
+    }
+}
+
+TEST_F(JpegInTiff, RefusesAStreamOfAnotherWidthOrSampleCount)
+{
+    const CPixels page = SamplePage(3);
+    for (const Bytes& stream : {Encode(SamplePage(3, page.Width + 1)), Encode(SamplePage(1))}) {
+        const size_t data = FindCodedData(stream);
+        const Bytes file = MakeTiff(page, stream, {data, {data}, page.Height});
+        EXPECT_EQ(ErrorKeyOf([&] { Read(file); }), "ERR_TSL32_INVALID_IMAGE_FILE");
+    }
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "ImageFile.h"
+#include "PumpRuns.h"
+#include "Scratch.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+namespace {
+
+constexpr int Width = 21;
+constexpr int Height = 13;
+
+struct CPngKind {
+    int ColorType = PNG_COLOR_TYPE_GRAY;
+    int Bits = 8;
+    int Interlace = PNG_INTERLACE_NONE;
+};
+
+// A file made by the library, and the darkness or RGB samples that it shows.
+struct CPngSample {
+    Bytes File;
+    CPixels Page;
+};
+
+CPngSample MakePng(
+    CPngKind kind, const std::function<void(png_structp, png_infop)>& addChunks = [](auto, auto) {})
+{
+    const bool isColor = (kind.ColorType & PNG_COLOR_MASK_COLOR) != 0;
+    const bool hasPalette = kind.ColorType == PNG_COLOR_TYPE_PALETTE;
+    CPngSample sample{{}, CPixels(Width, Height, isColor ? 3 : 1)};
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    const auto write = [](png_structp state, png_bytep bytes, size_t count) {
+        std::copy_n(bytes, count, std::back_inserter(*static_cast<Bytes*>(png_get_io_ptr(state))));
+    };
+    png_set_write_fn(png, &sample.File, write, [](png_structp) {});
+    png_set_IHDR(png, info, Width, Height, kind.Bits, kind.ColorType, kind.Interlace, 0, 0);
+
+    const int maxSample = (1 << std::min(kind.Bits, 8)) - 1;
+    const Bytes palette = RandomBytes(3 * 256, 1);
+    if (hasPalette) {
+        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(palette.data()), maxSample + 1);
+        png_set_tRNS(png, info, palette.data(), 2, nullptr);
+    }
+    addChunks(png, info);
+    png_write_info(png, info);
+    png_set_packing(png);
+
+    const int sampleBytes = kind.Bits == 16 ? 2 : 1;
+    CPixels stored = RandomPage(Width, Height, png_get_channels(png, info) * sampleBytes, 2);
+    for (uint8_t& value : stored.Samples)
+        value &= maxSample;
+    for (int pass = png_set_interlace_handling(png); pass > 0; --pass) {
+        for (int y = 0; y < Height; ++y)
+            png_write_row(png, &stored.At(0, y));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            for (int channel = 0; channel < sample.Page.Channels; ++channel) {
+                const int value =
+                    hasPalette ? palette[3 * stored.At(x, y) + channel] : stored.At(x, y, channel * sampleBytes);
+                sample.Page.At(x, y, channel) = isColor ? value : 255 - value * 255 / maxSample;
+            }
+        }
+    }
+    return sample;
+}
+
+// The samples of a file as the library reads them: luminance or RGB.
+Bytes ReadWithLibrary(const Bytes& file, int channels)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
+    image.format = channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+    Bytes samples(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, samples.data(), 0, nullptr));
+    return samples;
+}
+
+Bytes Inverted(Bytes samples)
+{
+    for (uint8_t& sample : samples)
+        sample = ~sample;
+    return samples;
+}
+
+// Where the data of the first chunk of a name begins.
+size_t FindChunk(const Bytes& file, std::string_view name)
+{
+    return std::ranges::search(file, name).end() - file.begin();
+}
+
+class PngFile : public testing::Test {
+protected:
+    std::unique_ptr<CImageFile> Open(const Bytes& file, ImageColorType type = ImageColorType::Native,
+                                     bool invert = false)
+    {
+        return CImageFile::Open(m_folder.Write("page.png", file), type, invert);
+    }
+
+    Bytes Read(const Bytes& file, ImageColorType type, CLineRange lines = {}, bool invert = false)
+    {
+        const auto page = Open(file, type, invert);
+        return RunSourceInEveryPipe([&] { return page->CreateReadPipe(lines); });
+    }
+
+    std::string ErrorOf(const Bytes& file, CLineRange lines = {})
+    {
+        return ErrorKeyOf([&] { Read(file, ImageColorType::Gray8, lines); });
+    }
+
+    Bytes Write(const CPixels& page, ImageColorType type, CPixelDepth depth, CPipeShape shape = {})
+    {
+        const auto file = CImageFile::Create(m_folder.Name("new.png"), {type, page.Width, page.Height, {300, 204}},
+                                             {ImageFileFormat::Png, ImageCompression::Default, depth});
+        RunSink(file->CreateWritePump(), ToLines(page, type), shape);
+        return m_folder.Read("new.png");
+    }
+
+    CScratchFolder m_folder;
+};
+
+TEST_F(PngFile, ReadsEveryColorTypeAndDepthWholeAndInPart)
+{
+    const std::pair<int, std::vector<int>> kinds[] = {
+        {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}}, {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}},   {PNG_COLOR_TYPE_RGB, {8, 16}},
+        {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}},     {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}},
+    };
+    for (const auto& [colorType, depths] : kinds) {
+        for (const int bits : depths) {
+            for (const int interlace : {PNG_INTERLACE_NONE, PNG_INTERLACE_ADAM7}) {
+                SCOPED_TRACE(testing::Message()
+                             << "type " << colorType << ", bits " << bits << ", Adam7 " << interlace);
+                const auto [file, page] = MakePng({colorType, bits, interlace});
+                const ImageColorType type = page.Channels == 1 ? ImageColorType::Gray8 : ImageColorType::RGB;
+                EXPECT_EQ(Read(file, type), page.Samples);
+                EXPECT_EQ(Read(file, type, {}, true), Inverted(page.Samples));
+
+                const int rowBytes = Width * page.Channels;
+                EXPECT_EQ(Read(file, type, {3, 5}),
+                          Bytes(page.Samples.begin() + 3 * rowBytes, page.Samples.begin() + 8 * rowBytes));
+            }
+        }
+    }
+}
+
+TEST_F(PngFile, OpensInTheNativeTypeOfItsColorClass)
+{
+    EXPECT_EQ(Open(MakePng({PNG_COLOR_TYPE_GRAY, 1}).File)->Layout().ColorType, ImageColorType::RLE);
+    EXPECT_EQ(Open(MakePng({PNG_COLOR_TYPE_GRAY_ALPHA}).File)->Layout().ColorType, ImageColorType::Gray8);
+    EXPECT_EQ(Open(MakePng({PNG_COLOR_TYPE_PALETTE, 1}).File)->Layout().ColorType, ImageColorType::YCC);
+}
+
+TEST_F(PngFile, TakesItsResolutionFromDotsPerMetre)
+{
+    const auto resolutionOf = [&](uint32_t x, uint32_t y, int unit) {
+        const auto addChunks = [&](png_structp png, png_infop info) { png_set_pHYs(png, info, x, y, unit); };
+        return Open(MakePng({}, addChunks).File)->Layout().Resolution;
+    };
+    EXPECT_EQ(resolutionOf(7874, 3800, PNG_RESOLUTION_METER), CResolution(200, 97));
+    EXPECT_EQ(resolutionOf(0, 7874, PNG_RESOLUTION_METER), CResolution(300, 200));
+    EXPECT_EQ(resolutionOf(7874, 7874, PNG_RESOLUTION_UNKNOWN), DefaultResolution);
+    EXPECT_EQ(Open(MakePng({}).File)->Layout().Resolution, DefaultResolution);
+}
+
+TEST_F(PngFile, IgnoresDamageToChunksThatItDoesNotUse)
+{
+    auto [file, page] = MakePng({}, [](png_structp png, png_infop info) {
+        png_write_info_before_PLTE(png, info);
+        for (const char* name : {"iCCP", "zTXt", "tRNS", "tEXt"})
+            png_write_chunk(png, reinterpret_cast<png_const_bytep>(name), RandomBytes(99, 3).data(), 99);
+    });
+    file[FindChunk(file, "tEXt")] ^= 1;
+    EXPECT_EQ(Read(file, ImageColorType::Gray8), page.Samples);
+}
+
+TEST_F(PngFile, ReportsDamageToTheHeaderAndThePixels)
+{
+    const Bytes sound = MakePng({}, [](png_structp png, png_infop info) { png_set_pHYs(png, info, 1, 1, 1); }).File;
+    const auto damaged = [&](std::string_view chunk, size_t offset) {
+        Bytes file = sound;
+        file[FindChunk(file, chunk) + offset] ^= 1;
+        return file;
+    };
+    EXPECT_EQ(ErrorOf(damaged("IHDR", 3)), "ERR_TSL32_INVALID_IMAGE_FILE");
+    EXPECT_EQ(ErrorOf(damaged("pHYs", 3)), "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
+    EXPECT_EQ(ErrorOf(damaged("IDAT", 0)), "ERR_TSL32_INVALID_PNG_FILE__PRIVATE_ERROR");
+
+    const Bytes withoutEnd(sound.begin(), sound.end() - 1);
+    EXPECT_EQ(ErrorOf(withoutEnd), "ERR_FILE");
+    EXPECT_EQ(ErrorOf(withoutEnd, {0, Height - 1}), "");
+}
+
+TEST_F(PngFile, WritesWhatTheLibraryReads)
+{
+    const CPixels bilevel = RandomBilevelPage(Width, Height, 0.5, 4);
+    const CPixels gray = RandomPage(Width, Height, 1, 5);
+    const CPixels color = RandomPage(Width, Height, 3, 6);
+    for (const CPipeShape shape : {CPipeShape{}, CPipeShape{1, 7}}) {
+        EXPECT_EQ(ReadWithLibrary(Write(bilevel, ImageColorType::RLE, {1, 1}, shape), 1), Inverted(bilevel.Samples));
+        EXPECT_EQ(ReadWithLibrary(Write(color, ImageColorType::RGB, {8, 3}, shape), 3), color.Samples);
+        for (const int bits : {5, 8, 16})
+            EXPECT_EQ(ReadWithLibrary(Write(gray, ImageColorType::Gray8, {bits, 1}, shape), 1), Inverted(gray.Samples));
+    }
+
+    const auto page = Open(Write(bilevel, ImageColorType::Bitmap, {1, 1}));
+    EXPECT_EQ(page->Encoding().Depth, (CPixelDepth{1, 1}));
+    EXPECT_EQ(page->Layout().Resolution, CResolution(300, 204));
+}
+
+} // namespace
