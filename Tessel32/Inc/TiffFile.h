@@ -70,6 +70,7 @@ private:
         uint32_t NextLink; // of the directory's own field for the next one
     };
 
+    void ReadByteOrder();
     void ReadPageTable();
     void ReadDirectory(uint32_t offset, uint32_t linkPosition);
     void StartDirectory(uint32_t linkPosition);

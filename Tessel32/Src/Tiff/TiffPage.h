@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bitmaps.h"
 #include "PageLayout.h"
 
 enum class TiffCompression : uint16_t {
@@ -39,11 +40,21 @@ struct CTiffPage {
     int RowsPerStrip = 0;
     CArray<CTiffRange> Strips;
     CTiffRange JpegHeader;
+    CArray<RGBQUAD> Palette;
 
     int LineBytes() const { return PackedRowBytes(Width, Depth.BitsPerPixel()); }
 
     ImageColorClass ColorClass() const
     {
         return Photometric == TiffPhotometric::Palette ? ImageColorClass::Color : Depth.ColorClass();
+    }
+
+    // The colour type whose rows have the stored depth. There must be one.
+    ImageColorType RowType() const
+    {
+        auto type = ImageColorType::Bitmap;
+        while (GetColorTypeBitsAndSamples(type) != Depth)
+            type = ImageColorType{ToNumber(type) + 1};
+        return type;
     }
 };

@@ -1,0 +1,164 @@
+// Each code is found by one look-up on as many bits as the longest code has. The seven vertical modes, which are most
+// of a page of text, share one path, so that no branch depends on which of them it is.
+
+#include "CcittLineDecoder.h"
+
+#include "CcittCodes.h"
+
+namespace {
+
+using Position = CChangeLine::Position;
+
+// A length of 0 means that no code begins with those bits.
+struct CRunLookup {
+    uint16_t Length : 4;
+    uint16_t Run : 12;
+};
+
+enum class Mode : uint8_t { Invalid, Vertical, Horizontal, Pass };
+
+struct alignas(uint32_t) CModeLookup {
+    uint8_t Length;
+    Mode Kind;
+    int8_t Offset; // of a vertical mode
+};
+
+// Gives the entry to every index that begins with the code.
+template<class Entry, size_t Size>
+constexpr void Enter(std::array<Entry, Size>& table, CCcittCode code, Entry entry)
+{
+    const size_t count = Size >> code.Length;
+    std::fill_n(table.begin() + code.Value * count, count, entry);
+}
+
+consteval auto MakeRunLookup(RunColor color)
+{
+    std::array<CRunLookup, 1 << MaxRunCodeBits> table{};
+    const CRunCodes& codes = RunCodes[ToNumber(color)];
+    for (int i = 0; i < std::ssize(codes); ++i)
+        Enter(table, codes[i], {codes[i].Length, static_cast<uint16_t>(GetCodedRun(i))});
+    return table;
+}
+
+consteval auto MakeModeLookup()
+{
+    std::array<CModeLookup, 1 << MaxModeCodeBits> table{};
+    Enter(table, PassCode, {PassCode.Length, Mode::Pass, 0});
+    Enter(table, HorizontalCode, {HorizontalCode.Length, Mode::Horizontal, 0});
+    for (int i = 0; i < std::ssize(VerticalCodes); ++i) {
+        const auto offset = static_cast<int8_t>(i - MaxVerticalOffset);
+        Enter(table, VerticalCodes[i], {VerticalCodes[i].Length, Mode::Vertical, offset});
+    }
+    return table;
+}
+
+constexpr std::array RunLookups{MakeRunLookup(RunColor::White), MakeRunLookup(RunColor::Black)};
+constexpr auto ModeLookup = MakeModeLookup();
+
+// A refill serves a horizontal mode with its two terminating codes; only a make-up code needs another.
+static_assert(MaxModeCodeBits + 2 * MaxRunCodeBits <= CBitReader::RefillBits);
+
+// Returns the end of the run that begins at the position.
+[[gnu::always_inline]] inline int DecodeRun(CBitReader& bits, RunColor color, int position, int width)
+{
+    for (;;) {
+        const CRunLookup code = RunLookups[ToNumber(color)][bits.Peek(MaxRunCodeBits)];
+        bits.Skip(code.Length);
+        position += code.Run;
+        bits.CheckData(code.Length != 0 && position <= width);
+        if (code.Run < MakeupStep) [[likely]]
+            return position;
+        bits.Refill();
+    }
+}
+
+Position* DecodeRuns(CBitReader& source, Position* changes, int width)
+{
+    CBitReader bits = source;
+    RunColor color = RunColor::White;
+    for (int position = 0; position < width; color = Opposite(color)) {
+        bits.Refill();
+        position = DecodeRun(bits, color, position, width);
+        if (position == changes[-1])
+            --changes;
+        else
+            *changes++ = static_cast<Position>(position);
+    }
+    source = bits;
+    return changes;
+}
+
+// The names a0, a1, a2 and b1 are those of T.4.
+Position* DecodeModes(CBitReader& source, const Position* b1, Position* const begin, int width)
+{
+    CBitReader bits = source;
+    Position* end = begin;
+    int lastChange = CChangeLine::BeforeLine;
+    const auto addChange = [&](int position) {
+        bits.CheckData(position > lastChange && position <= width);
+        *end++ = static_cast<Position>(lastChange = position);
+        return position < width;
+    };
+
+    for (int a0 = 0;;) {
+        bits.Refill();
+        const CModeLookup mode = ModeLookup[bits.Peek(MaxModeCodeBits)];
+        bits.Skip(mode.Length);
+        if (mode.Kind == Mode::Vertical) [[likely]] {
+            a0 = *b1 + mode.Offset;
+            if (!addChange(a0))
+                break;
+            b1 = FindB1AfterChange(b1, a0);
+        } else if (mode.Kind == Mode::Horizontal) {
+            const RunColor color{static_cast<int>((end - begin) & 1)};
+            const int a1 = DecodeRun(bits, color, a0, width);
+            a0 = DecodeRun(bits, Opposite(color), a1, width);
+            if (!addChange(a1) || !addChange(a0))
+                break;
+            b1 = FindB1(b1, a0);
+        } else {
+            bits.CheckData(mode.Kind == Mode::Pass);
+            a0 = b1[1];
+            if (a0 == width)
+                break;
+            b1 += 2;
+        }
+    }
+    source = bits;
+    return end;
+}
+
+} // namespace
+
+CCcittLineDecoder::CCcittLineDecoder(CReadStrips& strips, int width)
+    : m_strips(strips)
+    , m_width(width)
+    , m_bits(strips)
+    , m_reference(width)
+    , m_coding(width)
+{
+}
+
+void CCcittLineDecoder::StartStrip()
+{
+    m_bits = CBitReader(m_strips);
+    m_reference.MakeWhite();
+}
+
+const CChangeLine& CCcittLineDecoder::DecodeOneDimensional()
+{
+    return EndLine(DecodeRuns(m_bits, m_coding.Begin(), m_width));
+}
+
+const CChangeLine& CCcittLineDecoder::DecodeTwoDimensional()
+{
+    return EndLine(DecodeModes(m_bits, m_reference.Begin(), m_coding.Begin(), m_width));
+}
+
+const CChangeLine& CCcittLineDecoder::EndLine(Position* end)
+{
+    m_bits.CheckNotBeyondEnd();
+    m_coding.SetEnd(end);
+    std::swap(m_reference, m_coding);
+    return m_reference;
+}

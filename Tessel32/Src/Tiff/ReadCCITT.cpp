@@ -1,0 +1,79 @@
+#include "ReadCCITT.h"
+
+#include "CcittCodes.h"
+#include "RLEiPumps.h"
+#include "TiffImage.h"
+
+namespace {
+
+// Passes an end-of-line code with any fill bits before it; false when none comes next.
+bool SkipEndOfLine(CBitReader& bits)
+{
+    bits.Refill();
+    if (bits.Peek(EndOfLineCode.Length - 1) != 0)
+        return false;
+    while (bits.Read(1) == 0)
+        bits.Refill();
+    return true;
+}
+
+} // namespace
+
+CReadCCITT::CReadCCITT(const CTiffImage& directory, CLineRange lines)
+    : CStripDecoder(directory, lines,
+                    {.Minimum = MaxRLEiLineBytes(directory.Page().Width), .Granularity = RLEiLengthBytes})
+    , m_decoder(m_strips, m_page.Width)
+{
+}
+
+void CReadCCITT::StartStrip(const CTiffRange& strip)
+{
+    CStripDecoder::StartStrip(strip);
+    m_decoder.StartStrip();
+}
+
+int CReadCCITT::DecodeLine(std::span<uint8_t> line)
+{
+    CByteWriter lengths(line, std::endian::native);
+    int position = 0;
+    for (const int change : m_decoder.DecodeOneDimensional().Changes())
+        lengths.Write<uint16_t>(static_cast<uint16_t>(change - std::exchange(position, change)));
+    lengths.Write<uint16_t>(static_cast<uint16_t>(m_page.Width - position));
+    lengths.Write<uint16_t>(RLEiTerminator);
+
+    m_decoder.Bits().SkipToByte();
+    return static_cast<int>(line.size() - lengths.BytesLeft());
+}
+
+CReadCCITT4::CReadCCITT4(const CTiffImage& directory, CLineRange lines)
+    : CStripDecoder(directory, lines, {.Minimum = MaxRLELineBytes(directory.Page().Width), .Granularity = RunBytes})
+    , m_decoder(m_strips, m_page.Width)
+{
+}
+
+void CReadCCITT4::StartStrip(const CTiffRange& strip)
+{
+    CStripDecoder::StartStrip(strip);
+    m_decoder.StartStrip();
+    m_isFirstInStrip = true;
+}
+
+int CReadCCITT4::DecodeLine(std::span<uint8_t> line)
+{
+    const bool isT4 = m_page.Compression == TiffCompression::CcittT4;
+    return (isT4 ? DecodeT4Line() : m_decoder.DecodeTwoDimensional()).WriteRuns(line.data());
+}
+
+// An end-of-line code stands before each line, though some writers leave out that of a strip's first. Where both
+// codings may occur, the bit behind it is 0 for the two-dimensional one.
+const CChangeLine& CReadCCITT4::DecodeT4Line()
+{
+    CBitReader& bits = m_decoder.Bits();
+    const bool hasEndOfLine = SkipEndOfLine(bits);
+    bits.CheckData(hasEndOfLine || m_isFirstInStrip);
+    m_isFirstInStrip = false;
+
+    if (hasEndOfLine && m_page.HasTwoDimensionalT4 && bits.Read(1) == 0)
+        return m_decoder.DecodeTwoDimensional();
+    return m_decoder.DecodeOneDimensional();
+}
