@@ -59,7 +59,7 @@ protected:
     void WriteHeader() override;
     void ReadPageAfter(const CImageFile& previous) override;
 
-    // The new page becomes the last of the file. The previous page is the last so far, or else the one that Open gave.
+    // Takes the page that Open gave, and starts a page behind the last one of its file.
     void StartPageAfter(const CImageFile& previous) override;
 
 private:

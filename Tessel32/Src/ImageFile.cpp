@@ -133,19 +133,19 @@ std::unique_ptr<CImageFile> CImageFile::AppendToTiff(const CUnicodeString& fileN
                                                      const CPageEncoding& encoding)
 {
     AssertWritable(layout, encoding);
-    auto lastPage = Open(fileName, layout.ColorType);
-    while (auto nextPage = lastPage->OpenNextPage(layout.ColorType))
-        lastPage = std::move(nextPage);
-    Assert(IsTiffFormat(lastPage->m_encoding.Format));
 
-    auto file = std::move(lastPage->m_file);
+    // The first page knows where the chain of pages ends, so the others are not opened.
+    const auto firstPage = Open(fileName, layout.ColorType);
+    Assert(IsTiffFormat(firstPage->m_encoding.Format));
+
+    auto file = std::move(firstPage->m_file);
     file->Close();
     file->Open(fileName, FileMode::Read | FileMode::Write | FileMode::DenyWrite);
     file->SeekToEnd();
 
     auto page = NewWritablePage(ImageFileFormat::Tiff);
     page->PrepareForWriting(std::move(file), layout, encoding);
-    WithImageFileErrors(fileName, [&] { page->StartPageAfter(*lastPage); });
+    WithImageFileErrors(fileName, [&] { page->StartPageAfter(*firstPage); });
     return page;
 }
 

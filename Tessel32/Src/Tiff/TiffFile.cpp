@@ -201,9 +201,9 @@ void CTiffFile::ReadPageAfter(const CImageFile& previous)
 void CTiffFile::StartPageAfter(const CImageFile& previous)
 {
     const auto* const page = dynamic_cast<const CTiffFile*>(&previous);
-    Assert(page != nullptr && (!page->HasNextPage() || !page->m_pageTable.IsEmpty()));
+    Assert(page != nullptr && !page->m_pageTable.IsEmpty());
     m_byteOrder = page->m_byteOrder;
-    StartDirectory(page->HasNextPage() ? page->m_pageTable.Last().NextLink : page->m_directory->NextLinkPosition());
+    StartDirectory(page->m_pageTable.Last().NextLink);
 }
 
 void CTiffFile::ReadByteOrder()
