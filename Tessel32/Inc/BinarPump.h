@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BinarGeometry.h"
 #include "PageLayout.h"
 #include "Pump.h"
 
@@ -25,5 +26,29 @@ public:
     void End() override;
 
 private:
+    enum class Phase { Collecting, Emitting };
+
+    ProcessResult CollectBand();
+    void AddBand(int lineCount);
+    ProcessResult EmitLines();
+
+    std::span<const uint8_t> GetInput();
+    void ReleaseLines(int lineCount);
+
+    // The lines are counted from the top of the page.
+    const uint8_t* InputLine(int64_t line) const;
+    uint8_t* ConvertedLine(int64_t line);
+    const uint8_t* GreyLine(int64_t line);
+
+    BinarGeometry m_geometry;
+    PassThrough m_passThrough;
+    int m_runLengthPort;
+    ImageColorType m_colorType;
+    int m_inputLineBytes;
+
     std::unique_ptr<CGreyAnalyzer> m_analyzer;
+    CArray<uint8_t> m_greyBuffer; // for a colour page: the analyser's bands as grey, in a ring
+    Phase m_phase = Phase::Collecting;
+    int64_t m_addedLines = 0;   // given to the analyser
+    int64_t m_emittedLines = 0; // the input starts with the line after these
 };

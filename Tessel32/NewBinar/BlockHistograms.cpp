@@ -1,0 +1,214 @@
+// This is where the binarization spends its time, so a cell costs only three increments: one for each of its two pairs
+// in a table of bin against bin, and one for its lightest bin. All five histograms follow exactly from those counts.
+//
+// For the Euler sums that rests on Euler's formula. At any threshold, the black pixels less the black pairs plus the
+// black cells are the 4-connected areas less their holes, and a pair or a cell is black as long as its lightest pixel
+// is. The sums are defined by cells, which share their pixels and pairs evenly, so a correction along the four sides of
+// the block completes them.
+//
+// The histograms over thresholds are first gathered as steps, the differences from each entry to the one before it.
+
+#include "BlockHistograms.h"
+
+#include "Vectorized.h"
+
+namespace {
+
+constexpr int MaxFlatDifference = 4; // in bins
+constexpr int EulerScale = 4;
+
+// A larger block is counted in slices of lines, which keeps the working memory small and the counts within 32 bits.
+constexpr int SlicePixels = 32768;
+
+// Neighbouring cells mostly have the same lightest bin. Counting them in turns into several histograms spares each
+// increment the wait for the one before it.
+constexpr int CellLanes = 4;
+using CCellCounts = std::array<std::array<int32_t, BinCount>, CellLanes>;
+
+VECTORIZED void GreyToBins(const CGreyBlock& block, uint8_t* __restrict bins)
+{
+    const int width = block.Width;
+    for (int y = 0; y < block.Height; ++y)
+        std::copy_n(block.Pixels + y * block.Stride, width, bins + y * width);
+    const int size = block.Height * width;
+    for (int i = 0; i < size; ++i)
+        bins[i] /= GreyLevelsPerBin;
+}
+
+// Runs through the lines as if they were one; what it writes for the first pixel of a line means nothing.
+VECTORIZED void DescribeCells(std::span<const uint8_t> bins, size_t width, uint16_t* __restrict leftPairs,
+                              uint16_t* __restrict upperPairs, uint8_t* __restrict cellMinima)
+{
+    for (size_t i = width + 1; i < bins.size(); ++i) {
+        const uint8_t own = bins[i];
+        const uint8_t left = bins[i - 1];
+        const uint8_t upper = bins[i - width];
+        const uint8_t upperLeft = bins[i - width - 1];
+        leftPairs[i] = static_cast<uint16_t>(own * BinCount + left);
+        upperPairs[i] = static_cast<uint16_t>(own * BinCount + upper);
+        cellMinima[i] = std::min(std::min(own, left), std::min(upper, upperLeft));
+    }
+}
+
+void CountCells(const uint16_t* leftPairs, const uint16_t* upperPairs, const uint8_t* cellMinima, size_t cellCount,
+                int32_t* pairCounts, CCellCounts& cellCounts)
+{
+    const auto countCell = [&](size_t cell, size_t lane) {
+        ++pairCounts[leftPairs[cell]];
+        ++pairCounts[upperPairs[cell]];
+        ++cellCounts[lane][cellMinima[cell]];
+    };
+    size_t cell = 0;
+    for (; cell + CellLanes <= cellCount; cell += CellLanes) {
+        for (size_t lane = 0; lane < CellLanes; ++lane)
+            countCell(cell + lane, lane);
+    }
+    for (; cell < cellCount; ++cell)
+        countCell(cell, 0);
+}
+
+// The table of pairs, summed for each bin.
+struct CPairSums {
+    using CCounts = std::array<int32_t, BinCount>;
+
+    CCounts AsOwn{};       // the pairs whose lower right pixel has the bin
+    CCounts AsNeighbour{}; // whose other pixel has it
+    CCounts AsLighter{};   // whose lighter pixel has it
+    CCounts Flat{};        // the flat ones among the first two
+    CCounts Contrast{};    // how much darker the partners of the bin's pixels are
+};
+
+// Leaves the table empty.
+VECTORIZED CPairSums DrainPairCounts(int32_t* __restrict pairCounts)
+{
+    CPairSums sums;
+    for (int own = 0; own < BinCount; ++own) {
+        int32_t* const counts = pairCounts + own * BinCount;
+        sums.AsOwn[own] = std::accumulate(counts, counts + BinCount, 0);
+        if (sums.AsOwn[own] == 0)
+            continue;
+
+        int32_t asLighter = 0;
+        int32_t flat = 0;
+        int32_t contrast = 0;
+        for (int neighbour = 0; neighbour < BinCount; ++neighbour) {
+            const int32_t count = counts[neighbour];
+            const int difference = neighbour - own;
+            const int32_t flatCount = std::abs(difference) <= MaxFlatDifference ? count : 0;
+            const int32_t ownIsLighter = difference > 0 ? count : 0;
+            asLighter += ownIsLighter;
+            flat += flatCount;
+            contrast += difference * count;
+            sums.AsNeighbour[neighbour] += count;
+            sums.AsLighter[neighbour] += count - ownIsLighter;
+            sums.Flat[neighbour] += flatCount;
+            sums.Contrast[neighbour] -= difference * count;
+            counts[neighbour] = 0;
+        }
+        sums.AsLighter[own] += asLighter;
+        sums.Flat[own] += flat;
+        sums.Contrast[own] += contrast;
+    }
+    return sums;
+}
+
+void AddCounts(const CPairSums& pairs, const CCellCounts& cellCounts, CBlockHistograms& steps)
+{
+    for (int bin = 0; bin < BinCount; ++bin) {
+        const int32_t pixels = pairs.AsOwn[bin] / 2;
+        const int32_t asDarker = pairs.AsOwn[bin] + pairs.AsNeighbour[bin] - pairs.AsLighter[bin];
+        int32_t cells = 0;
+        for (const auto& lane : cellCounts)
+            cells += lane[bin];
+
+        // The threshold after the bin is the one that turns it white.
+        steps.Pixels[bin] += pixels;
+        steps.FlatPairs[bin] += pairs.Flat[bin];
+        steps.Boundaries[bin + 1] += pairs.AsLighter[bin] - asDarker;
+        steps.ContrastSums[bin + 1] += pairs.Contrast[bin];
+        steps.EulerSums[bin + 1] -= EulerScale * (pixels - pairs.AsLighter[bin] + cells);
+    }
+}
+
+// Adds the weight at the thresholds where the first bin is white and the second is black.
+void AddRise(int from, int to, int weight, CThresholdHistogram& steps)
+{
+    const int rise = from < to ? weight : 0;
+    steps[from + 1] += rise;
+    steps[to + 1] -= rise;
+}
+
+void AddEulerSides(std::span<const uint8_t> bins, size_t width, CThresholdHistogram& steps)
+{
+    const auto top = bins.first(width);
+    const auto bottom = bins.last(width);
+    for (size_t x = 1; x < width; ++x) {
+        AddRise(top[x - 1], top[x], EulerScale / 2, steps);
+        AddRise(bottom[x - 1], bottom[x], -EulerScale / 2, steps);
+    }
+
+    const auto addChange = [&](size_t lower, int weight) {
+        const auto [lighter, darker] = std::minmax(bins[lower - width], bins[lower]);
+        AddRise(lighter, darker, weight, steps);
+    };
+    for (size_t lineStart = width; lineStart < bins.size(); lineStart += width) {
+        addChange(lineStart, EulerScale / 4);
+        addChange(lineStart + width - 1, -EulerScale / 4);
+    }
+}
+
+} // namespace
+
+void CBlockHistograms::Smooth()
+{
+    ::Smooth(FlatPairs);
+    SmoothAndClearEnds(Boundaries);
+    SmoothAndClearEnds(ContrastSums);
+    SmoothAndClearEnds(EulerSums);
+    for (int64_t& sum : EulerSums)
+        sum = std::abs(sum);
+}
+
+CBlockCounter::CBlockCounter(int maxWidth)
+    : m_bins(std::max(SlicePixels, 2 * maxWidth))
+    , m_leftPairs(m_bins.Size())
+    , m_upperPairs(m_bins.Size())
+    , m_cellMinima(m_bins.Size())
+    , m_pairCounts(BinCount * BinCount, 0)
+{
+}
+
+CBlockHistograms CBlockCounter::Count(const CGreyBlock& block)
+{
+    CBlockHistograms histograms;
+    if (block.Width < 2)
+        return histograms;
+
+    // Each slice starts with the last line of the one before it.
+    const int sliceHeight = m_bins.Size() / block.Width;
+    for (int top = 0; top < block.Height - 1; top += sliceHeight - 1) {
+        const int height = std::min(sliceHeight, block.Height - top);
+        CountSlice({block.Pixels + top * block.Stride, block.Stride, block.Width, height}, histograms);
+    }
+
+    for (CThresholdHistogram* steps : {&histograms.Boundaries, &histograms.ContrastSums, &histograms.EulerSums})
+        std::partial_sum(steps->begin(), steps->end(), steps->begin());
+    return histograms;
+}
+
+void CBlockCounter::CountSlice(const CGreyBlock& slice, CBlockHistograms& steps)
+{
+    const std::span bins(m_bins.Data(), slice.Width * slice.Height);
+    GreyToBins(slice, bins.data());
+    DescribeCells(bins, slice.Width, m_leftPairs.Data(), m_upperPairs.Data(), m_cellMinima.Data());
+
+    CCellCounts cellCounts{};
+    for (int y = 1; y < slice.Height; ++y) {
+        const int first = y * slice.Width + 1;
+        CountCells(&m_leftPairs[first], &m_upperPairs[first], &m_cellMinima[first], slice.Width - 1,
+                   m_pairCounts.Data(), cellCounts);
+    }
+
+    AddCounts(DrainPairCounts(m_pairCounts.Data()), cellCounts, steps);
+    AddEulerSides(bins, slice.Width, steps.EulerSums);
+}
