@@ -38,6 +38,8 @@ struct SourceImageInfoRecord {
     FileFormatCode Format = FileFormatCode::None;
     std::array<char, 36> FileName{}; // ends in a NUL
     int32_t PageIndex = UnknownPageIndex;
+
+    bool operator==(const SourceImageInfoRecord&) const = default;
 };
 
 // Also sets the copy-page marker when a further page follows. Nobody may have the file open.
