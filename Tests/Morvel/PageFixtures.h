@@ -2,8 +2,9 @@
 
 // Pages in TIFF files, for the tests of what reads and writes them.
 
-#include "Pixels.h"
 #include "TiffFile.h"
+
+#include "Pixels.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,20 @@
 #include "ExportRun.h"
 
+#include "HeightCheckPump.h"
 #include "StandardPumps.h"
+
+namespace {
+
+std::unique_ptr<CPump> CreateHeightCheckPump(const CPageLayout& layout)
+{
+    if (layout.IsHeightKnown())
+        return nullptr;
+    if (layout.ColorType == ImageColorType::RLE)
+        return std::make_unique<CHeightCheckPump>();
+    return std::make_unique<CHeightCheckPump>(GetRowBytes(layout.ColorType, layout.Width));
+}
+
+} // namespace
 
 CPipe& CExportRun::AddSource(std::unique_ptr<CPump> source)
 {
@@ -19,5 +33,6 @@ CPipe& CExportRun::AddSecondOutput(CPump& pump)
 
 void CExportRun::AddWriter(CPipe& pipe, std::unique_ptr<CImageFile> page)
 {
+    pipe << CreateHeightCheckPump(page->Layout());
     pipe << m_pages.Add(std::move(page))->CreateWritePump();
 }
