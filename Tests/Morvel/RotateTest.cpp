@@ -1,6 +1,7 @@
 #include "ColorFlipHorizontalPump.h"
 #include "ColorRotatePumps.h"
 #include "HugeRLEImage.h"
+#include "PageFixtures.h"
 #include "PumpRuns.h"
 #include "RLERotatePumps.h"
 #include "Scratch.h"
@@ -17,24 +18,6 @@ using testing::IsEmpty;
 constexpr std::array Turns{Right, Left, Down};
 constexpr std::array<CSize, 6> Sizes{{{1, 1}, {1, 9}, {9, 1}, {2, 2}, {131, 37}, {64, 150}}};
 constexpr int UsualBlockBytes = 250'000;
-
-CPixels Turned(const CPixels& page, ImageRotation turn)
-{
-    CPixels result = page;
-    if (IsQuarterTurn(turn))
-        std::swap(result.Width, result.Height);
-    for (int y = 0; y < page.Height; ++y) {
-        for (int x = 0; x < page.Width; ++x) {
-            const CPoint opposite{page.Width - 1 - x, page.Height - 1 - y};
-            const CPoint place = turn == Right  ? CPoint{opposite.y, x}
-                                 : turn == Left ? CPoint{y, opposite.x}
-                                                : opposite;
-            for (int channel = 0; channel < page.Channels; ++channel)
-                result.At(place.x, place.y, channel) = page.At(x, y, channel);
-        }
-    }
-    return result;
-}
 
 // A page that counts how often it is read.
 class CMemoryPage : public CImageFile {
