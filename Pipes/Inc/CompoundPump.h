@@ -24,5 +24,7 @@ public:
     void Connect(int port, PortDirection direction, const CPumpLink& link) override;
 
 private:
+    void Chain(CPump* firstChild, CPipe& pipe);
+
     bool m_isChained = false;
 };

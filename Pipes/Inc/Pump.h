@@ -5,7 +5,6 @@
 #include "Object.h"
 
 #include <array>
-#include <optional>
 
 class CPipe;
 class CPipeLine;
@@ -174,7 +173,9 @@ private:
     void PumpStep(bool isTraced);
     PumpState RunProcess();
     bool FinishTest() const;
+    PumpState Finish();
     CDataCounts GetDataCounts() const;
+    static void ForEachSection(const CPorts& ports, void (CSection::*operation)());
 
     CPortLevels GetPortLevels() const;
     std::string TraceName() const;

@@ -19,6 +19,9 @@ public:
 
     void Start() override;
     ProcessResult Process() override;
+
+private:
+    int m_unit = 1; // suits the alignment of every port
 };
 
 // Fills the caller's buffer, and finishes when that is full.

@@ -90,6 +90,17 @@ constexpr void Assert(bool rule, std::source_location location = std::source_loc
 // Reports a failure that cannot be passed on to the debugger output.
 void Warning(const std::exception& failure) noexcept;
 
+// For a clean-up step, whose failure must stop nothing: an exception becomes a warning.
+template<class Step>
+void RunOrWarn(Step step) noexcept
+{
+    try {
+        step();
+    } catch (const std::exception& failure) {
+        Warning(failure);
+    }
+}
+
 // Writes to the debugger output.
 void Trace(std::string_view text);
 

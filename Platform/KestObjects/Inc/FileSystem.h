@@ -25,13 +25,14 @@ void Copy(const CUnicodeString& source, const CUnicodeString& target);
 FileAttributes GetAttributes(const CUnicodeString& name);
 void SetAttributes(const CUnicodeString& name, FileAttributes attributes);
 
-// Never raises. Write access means that the file may be rewritten and also replaced within its folder.
+// A missing file has no access at all. Write access means that the file may be rewritten and also replaced within its
+// folder.
 bool AccessFile(const CUnicodeString& name, FileAccess access);
 
 // The name within the folder; an absolute name stays as it is.
 CUnicodeString Merge(const CUnicodeString& folder, const CUnicodeString& name);
 
-// The absolute form of a path. The empty path is the current folder.
+// The absolute form of a path, with its links resolved. The empty path is the current folder.
 CUnicodeString NormalizePath(const CUnicodeString& path);
 
 // The folder part of a path; empty for a bare name.

@@ -42,7 +42,7 @@ private:
 };
 
 // An uninitialized block on the current heap, aligned like one from malloc. Raises ERR_ALLOC.
-[[nodiscard, gnu::malloc]] void* Allocate(size_t bytes);
+[[nodiscard]] void* Allocate(size_t bytes);
 
 // Returns a block to the heap it came from, whichever heap is current. Null is ignored.
 void Free(void* block) noexcept;
@@ -53,6 +53,8 @@ CHeapManager* GetBlockHeap(const void* block) noexcept;
 struct CHeapStatistics {
     ptrdiff_t Heaps = 0;  // private heaps that exist
     ptrdiff_t Blocks = 0; // on all heaps, the default one included
+
+    bool operator==(const CHeapStatistics&) const = default;
 };
 
 CHeapStatistics GetHeapStatistics() noexcept;

@@ -15,7 +15,7 @@ void SetDebugOutputReceiver(std::function<void(std::string_view text)> receiver)
 
 enum class Cursor { Arrow = 32512, Wait = 32514 };
 
-// Returns the cursor that was set before. Nothing is shown, but the host may observe the call.
+// Returns the cursor that was set before. Nothing is shown, but the host may set an observer, which must not throw.
 Cursor SetCursor(Cursor cursor);
 void SetCursorObserver(std::function<void(Cursor cursor)> observer);
 
