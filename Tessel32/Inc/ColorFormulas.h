@@ -3,8 +3,8 @@
 // The conversions of one pixel between RGB and YCC. They approximate those of JPEG in small integers, and are not
 // exact inverses: white comes back as (255, 252, 255). Stored pages rely on their rounding.
 
-#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 struct CRGBPixel {
     uint8_t Red;
@@ -38,24 +38,30 @@ constexpr uint8_t GrayToLuminance(uint8_t gray)
     return static_cast<uint8_t>(~gray);
 }
 
+// The terms below are cut to 16 bits wherever they fit, so that the compiler fills its vectors twice as densely.
+
+template<class Byte>
+constexpr Byte ClampToByte(int16_t value)
+{
+    constexpr int16_t Min = std::numeric_limits<Byte>::min();
+    constexpr int16_t Max = std::numeric_limits<Byte>::max();
+    value = value < Min ? Min : value;
+    value = value > Max ? Max : value;
+    return static_cast<Byte>(value);
+}
+
 constexpr CYCCPixel RGBToYCC(uint8_t red, uint8_t green, uint8_t blue)
 {
-    // Terms that are known to have 16 bits fill a vector twice as densely.
-    const auto chroma = [](int scaledDifference, int shift) {
-        const auto value = static_cast<int16_t>(static_cast<int16_t>(scaledDifference) >> shift);
-        return static_cast<int8_t>(std::min<int16_t>(std::max<int16_t>(value, INT8_MIN), INT8_MAX));
-    };
     const uint8_t y = Luminance(red, green, blue);
-    return {y, chroma(9 * (blue - y), 4), chroma(23 * (red - y), 5)};
+    const auto scaledCb = static_cast<int16_t>(9 * (blue - y));
+    const auto scaledCr = static_cast<int16_t>(23 * (red - y));
+    return {y, ClampToByte<int8_t>(scaledCb >> 4), ClampToByte<int8_t>(scaledCr >> 5)};
 }
 
 constexpr CRGBPixel YCCToRGB(uint8_t y, int8_t cb, int8_t cr)
 {
-    const auto clamped = [](int16_t value) {
-        return static_cast<uint8_t>(std::min<int16_t>(std::max<int16_t>(value, 0), UINT8_MAX));
-    };
-    const auto red = static_cast<int16_t>(y + ((358 * cr) >> 8));
-    const auto blue = static_cast<int16_t>(y + ((454 * cb) >> 8));
+    const auto red = static_cast<int16_t>(y + (static_cast<int16_t>(179 * cr) >> 7));
+    const auto blue = static_cast<int16_t>(y + (static_cast<int16_t>(227 * cb) >> 7));
     const auto green = static_cast<int16_t>((6912 * y - 2079 * red - 783 * blue) >> 12);
-    return {clamped(red), clamped(green), clamped(blue)};
+    return {ClampToByte<uint8_t>(red), ClampToByte<uint8_t>(green), ClampToByte<uint8_t>(blue)};
 }
