@@ -3,7 +3,7 @@
 // The component builds what is its own on a private heap, and what it hands to the host on the heap that was current
 // when the host called. The private heap exists while a scope is open or an object holds a use of it.
 
-#include "Common.h"
+#include "KestComObject.h"
 
 // The scope of a call from the host: it makes the private heap current. Scopes nest.
 class CImageHeapSwitcher {
@@ -34,3 +34,15 @@ void ReleaseModuleHeapUse() noexcept;
 
 // For a destructor whose clean-up has failed.
 void ReportWarningOnDefaultHeap(const std::exception& failure) noexcept;
+
+// The private heap, as CKestComObjectExt needs it.
+struct CModuleHeap {
+    using Scope = CImageHeapSwitcher;
+
+    static void AddUse() { AddModuleHeapUse(); }
+    static void ReleaseUse() noexcept { ReleaseModuleHeapUse(); }
+};
+
+// What is made of a class whose objects outlive the call that makes them.
+template<class Class>
+using CModuleObject = KestATL::CKestComObjectExt<Class, CModuleHeap>;
