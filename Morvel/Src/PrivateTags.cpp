@@ -28,7 +28,7 @@ std::optional<CVersionedRecord<Record>> ReadRecordTag(const CImageFile& page, ui
     auto stored = StoreRecord(Record());
     const CTagInfo info = ReadTiffTag(page, tag, stored);
     const CRecordHeader header = LoadRecordHeader(stored);
-    if (info.Size == 0 || info.Size != header.Size || info.Type != TiffFieldType::Bytes
+    if (info.Size == 0 || info.Size != header.Size || info.Type != TiffFieldType::RawBytes
         || header.Version > PageRecordVersion)
         return std::nullopt;
     return CVersionedRecord<Record>{header.Version, LoadRecord(stored)};
@@ -56,7 +56,7 @@ bool HasCopyPageMarker(const CImageFile& page)
     if (info.Size == 0)
         info = ReadTiffTag(page, AlternativeMarkerTag, stored);
 
-    const bool hasMarkerSize = (info.Type == TiffFieldType::Bytes && info.Size == stored.Size())
+    const bool hasMarkerSize = (info.Type == TiffFieldType::RawBytes && info.Size == stored.Size())
                                || (info.Type == TiffFieldType::Ascii && info.Size == stored.Size() + 1);
     return hasMarkerSize && std::ranges::equal(stored, marker);
 }
@@ -90,10 +90,10 @@ void WritePrivateTiffTags(const CUnicodeString& fileName, const CKestImageParame
     CTiffFile& page = AsTiffPage(*firstPage);
     page.ReopenForUpdate();
     if (source != nullptr)
-        page.SetTag(TiffFieldType::Bytes, tags.SourceImageInfoTag, StoreRecord(*source));
+        page.SetTag(TiffFieldType::RawBytes, tags.SourceImageInfoTag, StoreRecord(*source));
     if (page.HasNextPage())
         page.SetTag(TiffFieldType::Ascii, tags.CopyPageMarkerTag, GetCopyPageMarker());
-    page.SetTag(TiffFieldType::Bytes, tags.ImageParametersTag, StoreRecord(parameters));
+    page.SetTag(TiffFieldType::RawBytes, tags.ImageParametersTag, StoreRecord(parameters));
     page.WriteDirectory();
 }
 

@@ -4,7 +4,7 @@
 
 // The data of a tag as they are stored, whatever part of them was copied. A missing tag has the size 0.
 struct CTagInfo {
-    TiffFieldType Type = TiffFieldType::Bytes;
+    TiffFieldType Type = TiffFieldType::RawBytes;
     int Size = 0;
 };
 

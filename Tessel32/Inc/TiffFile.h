@@ -12,7 +12,7 @@ enum class TiffFieldType : uint16_t {
     Short = 3,
     Long = 4,
     Rational = 5, // a 32-bit numerator, then a 32-bit denominator
-    Bytes = 7,
+    RawBytes = 7,
 };
 
 bool IsTiffSignature(std::span<const uint8_t> firstBytes);

@@ -65,7 +65,7 @@ protected:
         MarkPreviewPage(m_name);
     }
 
-    std::pair<bool, CKestImageParameters> ReadStored(const Bytes& stored, TiffFieldType type = TiffFieldType::Bytes)
+    std::pair<bool, CKestImageParameters> ReadStored(const Bytes& stored, TiffFieldType type = TiffFieldType::RawBytes)
     {
         SetTiffTag(m_name, type, ParametersTag, stored);
         CKestImageParameters parameters;
@@ -149,11 +149,11 @@ TEST_F(PrivateTags, ASourceRecordMayHoldAnyResolutionButNoLaterVersion)
 {
     SourceImageInfoRecord source;
     EXPECT_FALSE(ReadSourceInfoTag(*CImageFile::Open(m_name), source));
-    SetTiffTag(m_name, TiffFieldType::Bytes, SourceTag, WithFields(Bytes(68, 'x'), {{0, 501}, {4, 68}}));
+    SetTiffTag(m_name, TiffFieldType::RawBytes, SourceTag, WithFields(Bytes(68, 'x'), {{0, 501}, {4, 68}}));
     EXPECT_FALSE(ReadSourceInfoTag(*CImageFile::Open(m_name), source));
     EXPECT_EQ(source, SourceImageInfoRecord());
 
-    SetTiffTag(m_name, TiffFieldType::Bytes, SourceTag,
+    SetTiffTag(m_name, TiffFieldType::RawBytes, SourceTag,
                WithFields(Bytes(68, 'x'), {{0, 400}, {4, 68}, {8, -5}, {12, 0}}));
     EXPECT_TRUE(ReadSourceInfoTag(*CImageFile::Open(m_name), source));
     EXPECT_EQ(source.Resolution.X.Numerator(), -5);
@@ -178,11 +178,11 @@ TEST_F(PrivateTags, TwoMainPagesArePreparedByTheMarker)
 {
     const std::tuple<uint16_t, TiffFieldType, const char*, bool> cases[] = {
         {MarkerTag, TiffFieldType::Ascii, "VornexBinarCopyPage", true},
-        {MarkerTag, TiffFieldType::Bytes, "VornexBinarCopyPage", true},
+        {MarkerTag, TiffFieldType::RawBytes, "VornexBinarCopyPage", true},
         {32940, TiffFieldType::Ascii, "VornexBinarCopyPage", true},
         {32941, TiffFieldType::Ascii, "VornexBinarCopyPage", false},
         {MarkerTag, TiffFieldType::Ascii, "vornexBinarCopyPage", false},
-        {MarkerTag, TiffFieldType::Bytes, "VornexBinarCopyPages", false},
+        {MarkerTag, TiffFieldType::RawBytes, "VornexBinarCopyPages", false},
         {MarkerTag, TiffFieldType::Long, "VornexBinarCopyPages", false},
     };
     for (const auto& [tag, type, text, isPrepared] : cases) {

@@ -16,7 +16,7 @@ int GetFieldBytes(TiffFieldType type)
 {
     switch (type) {
     case TiffFieldType::Ascii:
-    case TiffFieldType::Bytes:
+    case TiffFieldType::RawBytes:
         return sizeof(uint8_t);
     case TiffFieldType::Short:
         return sizeof(uint16_t);

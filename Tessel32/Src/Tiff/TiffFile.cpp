@@ -160,7 +160,7 @@ int CTiffFile::GetTag(uint16_t tag, TiffFieldType& type, std::span<uint8_t> buff
     std::span<const uint8_t> data = entry->Data;
     if (entry->Type == TiffFieldType::Ascii)
         data = {data.begin(), std::ranges::find(data, 0)};
-    else if (entry->Type != TiffFieldType::Bytes && entry->Count() != 1)
+    else if (entry->Type != TiffFieldType::RawBytes && entry->Count() != 1)
         GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, GetFileName());
 
     std::copy_n(data.begin(), std::min(data.size(), buffer.size()), buffer.begin());
