@@ -18,6 +18,10 @@ std::unique_ptr<CPump> MakeCheck(ImageColorType type, int expectedLines)
 // Never delivers a byte.
 class CStuckSourcePump : public CPump { };
 
+class CAbortingSinkPump : public CPump {
+    ProcessResult Process() override { return ProcessResult::Abort; }
+};
+
 } // namespace
 
 TEST(CheckImageDataSizePump, OnlyTheAnnouncedNumberOfLinesPasses)
@@ -32,13 +36,17 @@ TEST(CheckImageDataSizePump, OnlyTheAnnouncedNumberOfLinesPasses)
     }
 }
 
-TEST(CheckImageDataSizePump, AConsumerMayFinishEarly)
+TEST(CheckImageDataSizePump, AConsumerThatStopsEarlyLeavesTheFileSound)
 {
+    const auto runInto = [](std::unique_ptr<CPump> sink) {
+        CPipeLine pipeLine;
+        pipeLine.AddPipe(0) << std::make_unique<CBytesSourcePump>(Bytes(3000), 10)
+                            << MakeCheck(ImageColorType::Gray8, 300) << std::move(sink);
+        return pipeLine.Run();
+    };
     std::array<uint8_t, 20> firstLines;
-    CPipeLine pipeLine;
-    pipeLine.AddPipe(0) << std::make_unique<CBytesSourcePump>(Bytes(3000), 10) << MakeCheck(ImageColorType::Gray8, 300)
-                        << std::make_unique<CToBufPump>(firstLines);
-    EXPECT_EQ(pipeLine.Run(), RunResult::Complete);
+    EXPECT_EQ(runInto(std::make_unique<CToBufPump>(firstLines)), RunResult::Complete);
+    EXPECT_EQ(runInto(std::make_unique<CAbortingSinkPump>()), RunResult::Aborted);
 }
 
 TEST(CheckImageDataSizePump, AStalledReaderMeansAnInvalidFile)

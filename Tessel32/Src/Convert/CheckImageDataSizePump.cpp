@@ -21,13 +21,13 @@ void CCheckImageDataSizePump::Start()
 {
     m_lineCount = 0;
     m_pendingBytes = 0;
-    m_isRunning = true;
+    m_isWaiting = true;
 }
 
 ProcessResult CCheckImageDataSizePump::Process()
 {
-    const int unit = std::max(GetAlignment(0, PortDirection::Input), GetAlignment(0, PortDirection::Output));
-    const auto input = GetInPlaceBlock(unit).Input;
+    const auto input = GetInPlaceBlock().Input;
+    m_isWaiting = input.empty();
     CountLines(input);
     if (m_lineCount > m_expectedLines && m_expectedLines != UnknownHeight)
         GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, m_fileName);
@@ -42,13 +42,13 @@ ProcessResult CCheckImageDataSizePump::Process()
 // A complete run has either shown Process the end of the data, or was ended by a pump that wanted no more.
 void CCheckImageDataSizePump::OnComplete()
 {
-    m_isRunning = false;
+    m_isWaiting = false;
 }
 
-// A reader that meets damaged data may stall the run or abort it.
+// A reader that meets damaged data may stall the run. One that was still delivering is not to blame for its end.
 void CCheckImageDataSizePump::End()
 {
-    if (std::exchange(m_isRunning, false) && !HaveConsumersFinished())
+    if (std::exchange(m_isWaiting, false) && !HaveConsumersFinished())
         CheckAllLinesArrived();
 }
 

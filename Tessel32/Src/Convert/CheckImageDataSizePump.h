@@ -24,5 +24,5 @@ private:
     CUnicodeString m_fileName;
     int64_t m_lineCount = 0;
     int64_t m_pendingBytes = 0; // of a row that is not complete
-    bool m_isRunning = false;
+    bool m_isWaiting = false;   // for data that the reader has not delivered
 };
