@@ -1,0 +1,392 @@
+#include "PumpRuns.h"
+#include "Scratch.h"
+#include "TiffTestFiles.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+
+// Text, noise of several densities, and plain lines.
+CPixels MixedPage(int width)
+{
+    CPixels page = TextPage(width, 90);
+    for (const int y : {0, 1, 2, 40, 41, 42, 43, 89})
+        std::ranges::copy(RandomBilevelPage(width, 1, 0.1 + y % 4 * 0.27, y).Samples, &page.At(0, y));
+    page.Fill({0, 20, width, 23}, CPixels::Black);
+    page.Fill({0, 23, width, 25}, CPixels::White);
+    return page;
+}
+
+// Runs that need every code of both colours. White lines between them leave the horizontal mode as the only way.
+CPixels EveryRunPage()
+{
+    CPixels page(10800, 0);
+    for (int run = 1; run < 5400; run += run < 64 ? 1 : run < 2700 ? 63 : 1200) {
+        page.Samples.resize(size_t(page.Width) * (page.Height += 2));
+        page.Fill({run, page.Height - 1, 2 * run, page.Height}, CPixels::Black);
+    }
+    return page;
+}
+
+// Noise with long repeats in it.
+CStoredPage BytePage(int width, int height, CPixelDepth depth)
+{
+    Bytes rows = RandomBytes(size_t(PackedRowBytes(width, depth.BitsPerPixel())) * height, width);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (i % 1000 > 600 || rows[i] % 4 == 0)
+            rows[i] = rows[i - 1];
+    }
+    return {width, height, depth, rows};
+}
+
+Bytes Complement(Bytes bytes)
+{
+    for (uint8_t& byte : bytes)
+        byte = ~byte;
+    return bytes;
+}
+
+const std::vector<CLibTiffOptions> BilevelCodings{
+    {.Compression = COMPRESSION_NONE},
+    {.Compression = COMPRESSION_PACKBITS},
+    {.Compression = COMPRESSION_LZW},
+    {.Compression = COMPRESSION_CCITTRLE},
+    {.Compression = COMPRESSION_CCITTFAX3},
+    {.Compression = COMPRESSION_CCITTFAX3, .T4Options = GROUP3OPT_2DENCODING},
+    {.Compression = COMPRESSION_CCITTFAX3, .T4Options = GROUP3OPT_2DENCODING | GROUP3OPT_FILLBITS},
+    {.Compression = COMPRESSION_CCITTFAX4},
+};
+
+constexpr std::array BilevelCompressions{ImageCompression::None, ImageCompression::RunLength, ImageCompression::Ccitt1D,
+                                         ImageCompression::CcittT6};
+
+class TiffStrips : public testing::Test {
+protected:
+    Bytes ReadInEveryPipe(ImageColorType type, CLineRange lines = {}, bool invert = false) const
+    {
+        const auto page = CImageFile::Open(m_name, type, invert);
+        return RunSourceInEveryPipe([&] { return page->CreateReadPipe(lines); });
+    }
+
+    Bytes Read(const CHandMadeTiff& file, ImageColorType type) const
+    {
+        return ReadTiffLines(m_folder.Write("page.tif", file.ToBytes()), type);
+    }
+
+    std::string ErrorOf(const CHandMadeTiff& file) const
+    {
+        return ErrorKeyOf([&] { Read(file, ImageColorType::Gray8); });
+    }
+
+    void Write(const CPageLayout& layout, ImageCompression compression, const Bytes& lines, CPipeShape shape = {}) const
+    {
+        const auto page = CImageFile::Create(
+            m_name, layout, {ImageFileFormat::Tiff, compression, GetColorTypeBitsAndSamples(layout.ColorType)});
+        RunSink(page->CreateWritePump(), lines, shape);
+    }
+
+    void Write(const CPixels& page, ImageCompression compression) const
+    {
+        Write({ImageColorType::RLE, page.Width, page.Height}, compression, ToRLE(page));
+    }
+
+    CScratchFolder m_folder;
+    std::string m_path = m_folder.Path("page.tif");
+    CUnicodeString m_name = m_folder.Name("page.tif");
+};
+
+TEST_F(TiffStrips, ReadsEveryBilevelCodingOfLibTiffInBothByteAndFillOrders)
+{
+    for (const int width : {1, 8, 333}) {
+        const CPixels page = MixedPage(width);
+        for (CLibTiffOptions options : BilevelCodings) {
+            for (int variant = 0; variant < 4; ++variant) {
+                SCOPED_TRACE(testing::Message() << width << " wide, coding " << options.Compression << ", " << variant);
+                options.ByteOrder = variant / 2 == 0 ? std::endian::little : std::endian::big;
+                options.FillOrder = variant % 2 == 0 ? FILLORDER_MSB2LSB : FILLORDER_LSB2MSB;
+                options.RowsPerStrip = variant % 3 == 0 ? 7 : page.Height;
+                WriteWithLibTiff(m_path, {StoreBilevel(page)}, options);
+                EXPECT_EQ(FromRLE(ReadTiffLines(m_name, ImageColorType::RLE), width), page);
+            }
+        }
+    }
+}
+
+TEST_F(TiffStrips, ReadsLineRangesInEveryPipe)
+{
+    const CStoredPage page = StoreBilevel(MixedPage(160));
+    const auto rows = [&](int first, int end) {
+        return Bytes(page.Rows.begin() + 20 * first, page.Rows.begin() + 20 * end);
+    };
+    for (const CLibTiffOptions& options : BilevelCodings) {
+        SCOPED_TRACE(options.Compression);
+        WriteWithLibTiff(m_path, {page}, options);
+        EXPECT_EQ(ReadInEveryPipe(ImageColorType::Bitmap), page.Rows);
+        EXPECT_EQ(ReadInEveryPipe(ImageColorType::Bitmap, {38, 10}), rows(38, 48));
+        EXPECT_EQ(ReadInEveryPipe(ImageColorType::Bitmap, {89, 1}), rows(89, 90));
+        const auto file = CImageFile::Open(m_name);
+        EXPECT_EQ(RunSource(file->CreateReadPump({42, 0}, ImageColorType::Bitmap)), rows(42, 90));
+        EXPECT_EQ(ErrorKeyOf([&] { file->CreateReadPump({42, 49}, ImageColorType::Bitmap); }), "ERR_ASSERTION");
+    }
+}
+
+TEST_F(TiffStrips, ReadsGreyAndColourOfLibTiff)
+{
+    using enum ImageColorType;
+    for (const ImageColorType type : {Gray2, Gray4, Gray7, Gray8, Gray16, RGB}) {
+        const CStoredPage page = BytePage(301, 30, GetColorTypeBitsAndSamples(type));
+        for (const int compression : {COMPRESSION_NONE, COMPRESSION_PACKBITS, COMPRESSION_LZW}) {
+            SCOPED_TRACE(testing::Message() << "type " << ToNumber(type) << ", coding " << compression);
+            const int photometric = type == RGB ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
+            WriteWithLibTiff(m_path, {page}, {.Compression = compression, .Photometric = photometric});
+            EXPECT_EQ(ReadInEveryPipe(type), page.Rows);
+            WriteWithLibTiff(m_path, {page}, {compression, photometric, 30, FILLORDER_LSB2MSB, 0, std::endian::big});
+            EXPECT_EQ(ReadInEveryPipe(type), page.Rows);
+        }
+    }
+}
+
+TEST_F(TiffStrips, ReadsStripsThatAreLargerThanItsBlocks)
+{
+    const CStoredPage page = StoreBilevel(RandomBilevelPage(4000, 300, 0.5, 1));
+    for (const int compression : {COMPRESSION_NONE, COMPRESSION_PACKBITS, COMPRESSION_LZW, COMPRESSION_CCITTFAX4}) {
+        WriteWithLibTiff(m_path, {page}, {.Compression = compression, .RowsPerStrip = page.Height});
+        EXPECT_TRUE(ReadTiffLines(m_name, ImageColorType::Bitmap) == page.Rows) << compression;
+    }
+}
+
+TEST_F(TiffStrips, ReadsStripsInAnyOrderOfTheFile)
+{
+    const CHandMadeTiff file = CHandMadeTiff(2, 3, COMPRESSION_NONE, {5, 6, 0, 3, 4, 1, 2})
+                                   .With({{TIFFTAG_BITSPERSAMPLE, Shorts({8})},
+                                          {TIFFTAG_ROWSPERSTRIP, Shorts({1})},
+                                          {TIFFTAG_STRIPOFFSETS, Shorts({4101, 4099, 4096})},
+                                          {TIFFTAG_STRIPBYTECOUNTS, {}}});
+    EXPECT_THAT(Read(file, ImageColorType::Gray8), ElementsAre(1, 2, 3, 4, 5, 6));
+}
+
+TEST_F(TiffStrips, LuminanceIsInvertedAndTheCallerMayInvertAgain)
+{
+    const CStoredPage page = StoreBilevel(MixedPage(64));
+    for (const int compression : {COMPRESSION_NONE, COMPRESSION_CCITTFAX4}) {
+        WriteWithLibTiff(m_path, {page}, {.Compression = compression, .Photometric = PHOTOMETRIC_MINISBLACK});
+        EXPECT_EQ(ReadInEveryPipe(ImageColorType::Bitmap), Complement(page.Rows));
+        EXPECT_EQ(ReadInEveryPipe(ImageColorType::Bitmap, {}, true), page.Rows);
+    }
+
+    const CHandMadeTiff luminance =
+        CHandMadeTiff(2, 1, COMPRESSION_NONE, {0, 200})
+            .With({{TIFFTAG_BITSPERSAMPLE, Shorts({8})}, {TIFFTAG_PHOTOMETRIC, Shorts({PHOTOMETRIC_YCBCR})}});
+    EXPECT_THAT(Read(luminance, ImageColorType::Gray8), ElementsAre(255, 55));
+}
+
+TEST_F(TiffStrips, PaletteGivesTheHighBytesOfItsColours)
+{
+    for (const uint32_t bits : {4, 8}) {
+        std::vector<uint32_t> map;
+        for (const uint32_t channel : {10, 100, 200}) {
+            for (uint32_t index = 0; index < 1u << bits; ++index)
+                map.push_back((channel + index) % 256 << 8 | 0xEE);
+        }
+        const CHandMadeTiff file =
+            CHandMadeTiff(3, 1, COMPRESSION_NONE, bits == 4 ? Bytes{0x1F, 0x20} : Bytes{1, 15, 2})
+                .With({{TIFFTAG_BITSPERSAMPLE, Shorts({bits})},
+                       {TIFFTAG_PHOTOMETRIC, Shorts({PHOTOMETRIC_PALETTE})},
+                       {TIFFTAG_COLORMAP, Shorts(map)}});
+        EXPECT_THAT(Read(file, ImageColorType::RGB), ElementsAre(11, 101, 201, 25, 115, 215, 12, 102, 202));
+    }
+}
+
+TEST_F(TiffStrips, PagesWithoutADecoderAreUnsupported)
+{
+    const CHandMadeTiff plain(1, 1, COMPRESSION_NONE, Bytes(8));
+    EXPECT_EQ(ErrorOf(plain.With({{TIFFTAG_BITSPERSAMPLE, Shorts({12})}})), UnsupportedTiff);
+    EXPECT_EQ(ErrorOf(plain.With({{TIFFTAG_BITSPERSAMPLE, Shorts({8})}, {TIFFTAG_COMPRESSION, Shorts({4})}})),
+              UnsupportedTiff);
+    EXPECT_EQ(ErrorOf(plain.With({{TIFFTAG_BITSPERSAMPLE, Shorts({8, 8, 8})},
+                                  {TIFFTAG_SAMPLESPERPIXEL, Shorts({3})},
+                                  {TIFFTAG_PHOTOMETRIC, Shorts({PHOTOMETRIC_YCBCR})}})),
+              UnsupportedTiff);
+}
+
+TEST_F(TiffStrips, StripThatIsCutShortByTheFileOrByItsCountIsInvalid)
+{
+    const CPixels page = MixedPage(100);
+    for (CLibTiffOptions options : BilevelCodings) {
+        SCOPED_TRACE(options.Compression);
+        options.RowsPerStrip = page.Height;
+        WriteWithLibTiff(m_path, {StoreBilevel(page)}, options);
+        CHandMadeTiff file(page.Width, page.Height, options.Compression, ReadRawStrips(m_path).front());
+        file.Tags[TIFFTAG_GROUP3OPTIONS] = Longs({uint32_t(options.T4Options)});
+        EXPECT_EQ(Read(file, ImageColorType::RLE), ToRLE(page));
+
+        const uint32_t shortSize = file.Strip.size() - (options.Compression == COMPRESSION_CCITTFAX4 ? 4 : 1);
+        EXPECT_EQ(ErrorOf(file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({shortSize})}})), InvalidTiff);
+        file.Strip.resize(shortSize);
+        EXPECT_EQ(ErrorOf(file), InvalidTiff);
+    }
+}
+
+TEST_F(TiffStrips, PlainBytesAreReadWhateverTheirLastCountSays)
+{
+    CHandMadeTiff file = CHandMadeTiff(2, 1, COMPRESSION_NONE, {1, 2})
+                             .With({{TIFFTAG_BITSPERSAMPLE, Shorts({8})}, {TIFFTAG_STRIPBYTECOUNTS, Longs({0})}});
+    EXPECT_THAT(Read(file, ImageColorType::Gray8), ElementsAre(1, 2));
+    file.Strip.pop_back();
+    EXPECT_EQ(ErrorOf(file), InvalidTiff);
+}
+
+TEST_F(TiffStrips, UnusualCodesGiveTheirPixelsAndMalformedOnesAnError)
+{
+    struct CCase {
+        const char* What;
+        int Compression;
+        const char* Digits;
+        Bytes Rows; // two of 8 pixels; none when the file is invalid
+    };
+    const CCase cases[] = {
+        {"no-operation", COMPRESSION_PACKBITS, "10000000 00000000 00000001 00000000 00000010", {1, 2}},
+        {"repeat across rows", COMPRESSION_PACKBITS, "11111111 00000001", {}},
+        {"no clear code", COMPRESSION_LZW, "000000001 000000010 100000001", {1, 2}},
+        {"two streams", COMPRESSION_LZW, "000000001 100000001 000000 000000010 100000001", {1, 2}},
+        {"unknown string", COMPRESSION_LZW, "000000001 100000011 100000001", {}},
+        {"string beyond the strip", COMPRESSION_LZW, "000000001 100000010 100000001", {}},
+        {"no end code", COMPRESSION_LZW, "000000001 000000010 000000011 100000001", {}},
+        {"empty black run", COMPRESSION_CCITTRLE, "0111 0000110111 0111 011 000 10011", {0x0F, 0}},
+        {"empty white run", COMPRESSION_CCITTRLE, "00110101 11 00110101 11 1011 10011", {0xF0, 0}},
+        {"run beyond the line", COMPRESSION_CCITTRLE, "10100 000 10011", {}},
+        {"end of line", COMPRESSION_CCITTRLE, "000000000001 0000 10011", {}},
+        {"no first end of line", COMPRESSION_CCITTFAX3, "1011 011 00000 000000000001 10011", {0x0F, 0}},
+        {"no later end of line", COMPRESSION_CCITTFAX3, "000000000001 10011 10011", {}},
+        {"endless fill", COMPRESSION_CCITTFAX3, "000000000001 10011 0000000000000000000", {}},
+        {"black, then passed", COMPRESSION_CCITTFAX4, "001 00110101 000101 0001", {0xFF, 0}},
+        {"change before the line", COMPRESSION_CCITTFAX4, "001 00110101 000101 010 1 1", {}},
+        {"change behind the line", COMPRESSION_CCITTFAX4, "011 1", {}},
+        {"change that goes back", COMPRESSION_CCITTFAX4, "010 0000010 1 1 1 1 1", {}},
+        {"empty run", COMPRESSION_CCITTFAX4, "001 0111 0000110111 1 1 1 1", {}},
+        {"extension", COMPRESSION_CCITTFAX4, "1 0000001 111", {}},
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.What);
+        const CHandMadeTiff file(8, 2, test.Compression, FromDigits(test.Digits));
+        if (test.Rows.empty())
+            EXPECT_EQ(ErrorOf(file), InvalidTiff);
+        else
+            EXPECT_EQ(Read(file, ImageColorType::RLE), ToRLE(FromBitmapRows(test.Rows, 8)));
+    }
+}
+
+TEST_F(TiffStrips, DamagedStripGivesValidLinesOrAnError)
+{
+    const CPixels page = RandomBilevelPage(37, 6, 0.3, 1);
+    std::mt19937 random(1);
+    for (const CLibTiffOptions& options : BilevelCodings) {
+        WriteWithLibTiff(m_path, {StoreBilevel(page)}, options);
+        CHandMadeTiff sound(page.Width, page.Height, options.Compression, ReadRawStrips(m_path).front());
+        sound.Tags[TIFFTAG_GROUP3OPTIONS] = Longs({uint32_t(options.T4Options)});
+        for (int round = 0; round < 30; ++round) {
+            CHandMadeTiff file = sound;
+            file.Strip[random() % file.Strip.size()] ^= 1 << random() % 8;
+            EXPECT_THAT(ErrorKeyOf([&] { FromRLE(Read(file, ImageColorType::RLE), page.Width); }),
+                        testing::AnyOf("", InvalidTiff));
+        }
+    }
+}
+
+TEST_F(TiffStrips, LibTiffReadsOurBilevelPages)
+{
+    CPixels checkerboard(MaxImageSize, 6);
+    for (size_t i = 0; i < checkerboard.Samples.size(); i += 2)
+        checkerboard.Samples[i] = CPixels::Black;
+
+    for (const CPixels& page : {MixedPage(1), MixedPage(2481), checkerboard}) {
+        for (const ImageCompression compression : BilevelCompressions) {
+            SCOPED_TRACE(testing::Message() << page.Width << " wide, coding " << ToNumber(compression));
+            Write(page, compression);
+            EXPECT_TRUE(ReadWithLibTiff(m_path) == std::vector{StoreBilevel(page)});
+            EXPECT_TRUE(ReadTiffLines(m_name, ImageColorType::RLE) == ToRLE(page));
+        }
+    }
+}
+
+TEST_F(TiffStrips, EveryFaxCodeIsThatOfLibTiff)
+{
+    const CPixels page = EveryRunPage();
+    const std::vector stored{StoreBilevel(page)};
+    for (const ImageCompression compression : {ImageCompression::Ccitt1D, ImageCompression::CcittT6}) {
+        Write(page, compression);
+        EXPECT_TRUE(ReadWithLibTiff(m_path) == stored);
+        WriteWithLibTiff(m_path, stored, {.Compression = ToNumber(compression)});
+        EXPECT_TRUE(ReadTiffLines(m_name, ImageColorType::Bitmap) == stored.front().Rows);
+    }
+}
+
+TEST_F(TiffStrips, LibTiffReadsOurGreyAndColourPages)
+{
+    using enum ImageColorType;
+    for (const ImageColorType type : {Gray2, Gray5, Gray8, RGB}) {
+        const CStoredPage page = BytePage(2481, 31, GetColorTypeBitsAndSamples(type));
+        for (const ImageCompression compression : {ImageCompression::None, ImageCompression::RunLength}) {
+            if (type == RGB && compression == ImageCompression::RunLength)
+                continue;
+            Write({type, page.Width, page.Height}, compression, page.Rows);
+            EXPECT_TRUE(ReadWithLibTiff(m_path) == std::vector{page}) << ToNumber(type);
+        }
+    }
+}
+
+TEST_F(TiffStrips, FileIsTheSameFromEveryPipeAndForAnUnknownHeight)
+{
+    // Two strips: the last one is short at the first width and full at the second.
+    for (const int width : {2480, 2920}) {
+        const CPixels page = MixedPage(width);
+        for (const ImageCompression compression : BilevelCompressions) {
+            Write(page, compression);
+            const Bytes expected = m_folder.Read("page.tif");
+            for (const CPipeShape shape : {CPipeShape{}, CPipeShape{.Capacity = 1}, CPipeShape{.PieceBytes = 77}}) {
+                Write({ImageColorType::RLE, width, UnknownHeight}, compression, ToRLE(page), shape);
+                EXPECT_TRUE(m_folder.Read("page.tif") == expected) << width << ", " << ToNumber(compression);
+            }
+        }
+    }
+}
+
+TEST_F(TiffStrips, WrittenStripsHaveTheirExactForm)
+{
+    Write({ImageColorType::Gray8, 2480, 100}, ImageCompression::None, Bytes(248000));
+    std::vector<Bytes> strips(14, Bytes(7 * 2480));
+    strips.emplace_back(2 * 2480);
+    EXPECT_TRUE(ReadRawStrips(m_path) == strips);
+
+    Write({ImageColorType::Gray8, 300, 1}, ImageCompression::RunLength, Bytes(300, 9));
+    EXPECT_THAT(ReadRawStrips(m_path), ElementsAre(Bytes{256 - 126, 9, 256 - 126, 9, 256 - 45, 9}));
+
+    Write(CPixels(5000, 1), ImageCompression::Ccitt1D);
+    EXPECT_THAT(ReadRawStrips(m_path), ElementsAre(FromDigits("000000011111 000000011101 10011")));
+
+    Write(CPixels(10, 8), ImageCompression::CcittT6);
+    EXPECT_THAT(ReadRawStrips(m_path), ElementsAre(FromDigits("11111111 000000000001 000000000001 00000000")));
+}
+
+TEST_F(TiffStrips, WrongInputIsTheCallersFault)
+{
+    using enum ImageColorType;
+    const auto errorOf = [&](ImageColorType type, ImageCompression compression, const Bytes& lines) {
+        return ErrorKeyOf([&] { Write({type, 8, 2}, compression, lines); });
+    };
+    for (const ImageCompression compression : BilevelCompressions) {
+        EXPECT_EQ(errorOf(Bitmap, compression, Bytes(1)), "ERR_ASSERTION");
+        EXPECT_EQ(errorOf(Bitmap, compression, Bytes(3)), "ERR_ASSERTION");
+    }
+    EXPECT_EQ(errorOf(Gray8, ImageCompression::None, Bytes(17)), "ERR_ASSERTION");
+    EXPECT_EQ(errorOf(Bitmap, ImageCompression::CcittT4, Bytes(2)), "ERR_ASSERTION");
+    EXPECT_EQ(errorOf(Bitmap, ImageCompression::Lzw, Bytes(2)), "ERR_ASSERTION");
+    EXPECT_EQ(errorOf(Bitmap, ImageCompression::Jpeg, Bytes(2)), "ERR_ASSERTION");
+    EXPECT_EQ(errorOf(Gray8, ImageCompression::CcittT6, Bytes(16)), "ERR_ASSERTION");
+    EXPECT_EQ(errorOf(Gray16, ImageCompression::None, Bytes(32)), "ERR_ASSERTION");
+    EXPECT_EQ(errorOf(RGB, ImageCompression::RunLength, Bytes(48)), "ERR_ASSERTION");
+}
+
+} // namespace
