@@ -7,6 +7,7 @@
 
 #include "ColorFlipHorizontalPump.h"
 #include "GuillotinePump.h"
+#include "LargePages.h"
 #include "PipeLine.h"
 #include "StandardPumps.h"
 #include "SystemServices.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int BandPipeBytes = 0x40000;
 constexpr int TileLines = 64;
-constexpr int TileWidth = 16;
+constexpr int TileWidth = 8;
 
 int64_t MemoryBudgetBytes()
 {
@@ -95,6 +96,7 @@ void CColorRotatePump::ReadNextBand()
     m_bandBegin = m_line;
     m_bandEnd = m_line + lineCount;
     m_band.SetSize(lineCount * m_outputLineBytes);
+    PreferLargePages(m_band);
 
     // Only a right turn takes the page's columns or rows in their own order.
     const int first = m_rotation == ImageRotation::Right ? m_bandBegin : m_outputHeight - m_bandEnd;
