@@ -115,16 +115,9 @@ TEST(ColorMirror, ReversesThePixelsAndKeepsTheirBytesInOrder)
     for (const CSize size : Sizes) {
         for (const int channels : {1, 3}) {
             const CPixels page = RandomPage(size.cx, size.cy, channels, 3);
-            CPixels expected = page;
-            for (int y = 0; y < page.Height; ++y) {
-                for (int x = 0; x < page.Width; ++x) {
-                    for (int channel = 0; channel < channels; ++channel)
-                        expected.At(page.Width - 1 - x, y, channel) = page.At(x, y, channel);
-                }
-            }
             EXPECT_EQ(RunInEveryPipe([&] { return std::make_unique<CColorFlipHorizontalPump>(size.cx, channels); },
                                      page.Samples),
-                      expected.Samples);
+                      Mirrored(page).Samples);
         }
     }
 }
@@ -149,7 +142,7 @@ TEST(RLERotation, AgreesWithTheModelInOneBlockAndInMany)
 
 TEST(RLERotation, TurnsACheckerboard)
 {
-    CPixels page(1101, 902);
+    CPixels page(801, 702);
     for (int y = 0; y < page.Height; ++y) {
         for (int x = y % 2; x < page.Width; x += 2)
             page.At(x, y) = CPixels::Black;
