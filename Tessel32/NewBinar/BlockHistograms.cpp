@@ -1,5 +1,5 @@
 // This is where the binarization spends its time, so a cell costs only three increments: one for each of its two pairs
-// in a table of bin against bin, and one for its lightest bin. All five histograms follow exactly from those counts.
+// in tables of bin against bin, and one for its lightest bin. All five histograms follow exactly from those counts.
 //
 // For the Euler sums that rests on Euler's formula. At any threshold, the black pixels less the black pairs plus the
 // black cells are the 4-connected areas less their holes, and a pair or a cell is black as long as its lightest pixel
@@ -17,7 +17,7 @@ namespace {
 constexpr int MaxFlatDifference = 4; // in bins
 constexpr int EulerScale = 4;
 
-// A larger block is counted in slices of lines, which keeps the working memory small and the counts within 32 bits.
+// A larger block is counted in slices of lines, which keeps the working memory small and its counts within 16 bits.
 constexpr int SlicePixels = 32768;
 
 // Neighbouring cells mostly have the same lightest bin. Counting them in turns into several histograms spares each
@@ -51,11 +51,11 @@ VECTORIZED void DescribeCells(std::span<const uint8_t> bins, size_t width, uint1
 }
 
 void CountCells(const uint16_t* leftPairs, const uint16_t* upperPairs, const uint8_t* cellMinima, size_t cellCount,
-                int32_t* pairCounts, CCellCounts& cellCounts)
+                CPairCounts& pairCounts, CCellCounts& cellCounts)
 {
     const auto countCell = [&](size_t cell, size_t lane) {
-        ++pairCounts[leftPairs[cell]];
-        ++pairCounts[upperPairs[cell]];
+        ++pairCounts.Left[leftPairs[cell]];
+        ++pairCounts.Upper[upperPairs[cell]];
         ++cellCounts[lane][cellMinima[cell]];
     };
     size_t cell = 0;
@@ -67,7 +67,7 @@ void CountCells(const uint16_t* leftPairs, const uint16_t* upperPairs, const uin
         countCell(cell, 0);
 }
 
-// The table of pairs, summed for each bin.
+// The tables of pairs, summed for each bin.
 struct CPairSums {
     using CCounts = std::array<int32_t, BinCount>;
 
@@ -78,13 +78,17 @@ struct CPairSums {
     CCounts Contrast{};    // how much darker the partners of the bin's pixels are
 };
 
-// Leaves the table empty.
-VECTORIZED CPairSums DrainPairCounts(int32_t* __restrict pairCounts)
+// Leaves the tables empty.
+VECTORIZED CPairSums DrainPairCounts(CPairCounts& pairCounts)
 {
     CPairSums sums;
     for (int own = 0; own < BinCount; ++own) {
-        int32_t* const counts = pairCounts + own * BinCount;
-        sums.AsOwn[own] = std::accumulate(counts, counts + BinCount, 0);
+        uint16_t* const left = &pairCounts.Left[own * BinCount];
+        uint16_t* const upper = &pairCounts.Upper[own * BinCount];
+        CPairSums::CCounts counts;
+        for (int neighbour = 0; neighbour < BinCount; ++neighbour)
+            counts[neighbour] = std::exchange(left[neighbour], 0) + std::exchange(upper[neighbour], 0);
+        sums.AsOwn[own] = std::accumulate(counts.begin(), counts.end(), 0);
         if (sums.AsOwn[own] == 0)
             continue;
 
@@ -103,7 +107,6 @@ VECTORIZED CPairSums DrainPairCounts(int32_t* __restrict pairCounts)
             sums.AsLighter[neighbour] += count - ownIsLighter;
             sums.Flat[neighbour] += flatCount;
             sums.Contrast[neighbour] -= difference * count;
-            counts[neighbour] = 0;
         }
         sums.AsLighter[own] += asLighter;
         sums.Flat[own] += flat;
@@ -174,8 +177,8 @@ CBlockCounter::CBlockCounter(int maxWidth)
     , m_leftPairs(m_bins.Size())
     , m_upperPairs(m_bins.Size())
     , m_cellMinima(m_bins.Size())
-    , m_pairCounts(BinCount * BinCount, 0)
 {
+    Assert(m_bins.Size() <= UINT16_MAX);
 }
 
 CBlockHistograms CBlockCounter::Count(const CGreyBlock& block)
@@ -205,10 +208,10 @@ void CBlockCounter::CountSlice(const CGreyBlock& slice, CBlockHistograms& steps)
     CCellCounts cellCounts{};
     for (int y = 1; y < slice.Height; ++y) {
         const int first = y * slice.Width + 1;
-        CountCells(&m_leftPairs[first], &m_upperPairs[first], &m_cellMinima[first], slice.Width - 1,
-                   m_pairCounts.Data(), cellCounts);
+        CountCells(&m_leftPairs[first], &m_upperPairs[first], &m_cellMinima[first], slice.Width - 1, m_pairCounts,
+                   cellCounts);
     }
 
-    AddCounts(DrainPairCounts(m_pairCounts.Data()), cellCounts, steps);
+    AddCounts(DrainPairCounts(m_pairCounts), cellCounts, steps);
     AddEulerSides(bins, slice.Width, steps.EulerSums);
 }

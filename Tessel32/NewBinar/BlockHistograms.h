@@ -22,6 +22,12 @@ struct CGreyBlock {
     int Height = 0;
 };
 
+// Pairs by the bins of their two pixels: a row for each bin of the lower right one.
+struct CPairCounts {
+    std::array<uint16_t, BinCount * BinCount> Left{};
+    std::array<uint16_t, BinCount * BinCount> Upper{};
+};
+
 // Makes the histograms of blocks. It keeps its working memory from one block to the next.
 class CBlockCounter {
 public:
@@ -39,5 +45,5 @@ private:
     CArray<uint16_t> m_upperPairs;
     CArray<uint8_t> m_cellMinima;
 
-    CArray<int32_t> m_pairCounts; // BinCount x BinCount; all 0 between slices
+    CPairCounts m_pairCounts; // all 0 between slices
 };
