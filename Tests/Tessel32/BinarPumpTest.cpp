@@ -10,9 +10,8 @@
 
 namespace {
 
-using enum ImageColorType;
-
-CPixels Binarize(const CPixels& page, const CResolution& resolution = DefaultResolution, ImageColorType type = Gray8)
+CPixels Binarize(const CPixels& page, const CResolution& resolution = DefaultResolution,
+                 ImageColorType type = ImageColorType::Gray8)
 {
     const auto makePump = [&] { return std::make_unique<CBinarPump>(page.Width, resolution, type); };
     return FromRLE(RunInEveryPipe(makePump, page.Samples), page.Width);
@@ -68,7 +67,7 @@ uint32_t PatchworkChecksum(bool fitsToSingleCluster)
     uint32_t checksum = 0;
     for (unsigned seed = 0; seed < 24; ++seed) {
         const int dotsPerInch = 100 * (1 + seed % 3);
-        auto pump = std::make_unique<CBinarPump>(Size.cx, CResolution(dotsPerInch, dotsPerInch), Gray8);
+        auto pump = std::make_unique<CBinarPump>(Size.cx, CResolution(dotsPerInch, dotsPerInch), ImageColorType::Gray8);
         for (const uint8_t byte : RunPump(std::move(pump), PatchworkPage(Size.cx, Size.cy, seed).Samples))
             checksum = checksum * 31 + byte;
     }
@@ -99,12 +98,12 @@ TEST(BinarPump, KeepsBlankPaperWhiteAndTheInsideOfABarBlack)
     EXPECT_EQ(Binarize(scan), print);
 }
 
-// These pages reach nearly every rule of the analysis. Recognition results depend on the exact pixels, so work on speed
+// These pages reach most rules of the analysis. Recognition results depend on the exact pixels, so work on speed
 // must leave the sums as they are.
 TEST(BinarPump, KeepsItsResultsToThePixel)
 {
-    EXPECT_EQ(PatchworkChecksum(false), 0u);
-    EXPECT_EQ(PatchworkChecksum(true), 1u);
+    EXPECT_EQ(PatchworkChecksum(false), 4138604798u);
+    EXPECT_EQ(PatchworkChecksum(true), 1140180160u);
 }
 
 TEST(BinarPump, GivesTheSameLinesForGreyRGBAndYCCWithAndWithoutPassThrough)
@@ -118,7 +117,8 @@ TEST(BinarPump, GivesTheSameLinesForGreyRGBAndYCCWithAndWithoutPassThrough)
         ycc.Samples[pixel * ColorPixelBytes] = GrayToLuminance(grey.Samples[pixel]);
     const CPixels expected = Binarize(grey);
 
-    for (const auto& [type, page] : {std::pair(Gray8, grey), std::pair(RGB, rgb), std::pair(YCC, ycc)}) {
+    for (const auto& [type, page] : {std::pair(ImageColorType::Gray8, grey), std::pair(ImageColorType::RGB, rgb),
+                                     std::pair(ImageColorType::YCC, ycc)}) {
         EXPECT_EQ(Binarize(page, DefaultResolution, type), expected);
 
         for (const CPipeShape shape : {CPipeShape{}, CPipeShape{.Capacity = 1}, CPipeShape{.PieceBytes = 997}}) {
@@ -156,7 +156,7 @@ TEST(BinarPump, TakesPagesOfAnySizeAtAnyResolution)
 TEST(BinarPump, RefusesAResolutionAtWhichItCannotHoldItsBands)
 {
     const auto errorAt = [](int width, const CResolution& resolution) {
-        return ErrorKeyOf([&] { CBinarPump pump(width, resolution, RGB); });
+        return ErrorKeyOf([&] { CBinarPump pump(width, resolution, ImageColorType::RGB); });
     };
     constexpr int Huge = std::numeric_limits<int>::max();
     for (const CResolution& resolution : {CResolution(0, 300), {300, 0}, {Huge, 300}, {300, Huge}})

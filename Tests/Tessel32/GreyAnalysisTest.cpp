@@ -90,7 +90,7 @@ TEST(Clusters, AreTheFourHeaviestHillsWithShallowDipsBridged)
 {
     using Means = std::vector<int>;
     EXPECT_EQ(ClusterMeans({{10, 900, 4}, {18, 900, 4}}), (Means{10, 18}));
-    EXPECT_EQ(ClusterMeans({{10, 900, 5}, {16, 900, 5}}), (Means{13}));
+    EXPECT_EQ(ClusterMeans({{11, 900, 6}, {10, 200, 1}, {12, 200, 1}}), (Means{11}));
     EXPECT_EQ(ClusterMeans({{5, 900, 4}, {15, 500, 4}, {25, 800, 4}, {35, 700, 4}, {45, 400, 4}, {55, 600, 4}}),
               (Means{5, 25, 35, 55}));
     EXPECT_EQ(ClusterMeans({{10, 9000, 4}, {40, 100, 4}}), (Means{10}));
