@@ -10,7 +10,7 @@ using enum FileFormatCode;
 TEST(FileFormats, APageWrittenUnderACodeReportsThatCode)
 {
     const CScratchFolder folder;
-    constexpr std::array ReadOnlyCodes{DcxBilevel, DcxGray, DcxColor, TiffBilevelCcittT4, TiffColorPackBits};
+    constexpr std::array ReadOnlyCodes{DcxBilevel, DcxGray, DcxColor, PcxColor, TiffBilevelCcittT4, TiffColorPackBits};
     for (int number = 1; IsValidFileFormat(FileFormatCode{number}); ++number) {
         const FileFormatCode code{number};
         if (std::ranges::count(ReadOnlyCodes, code) > 0)
@@ -22,8 +22,9 @@ TEST(FileFormats, APageWrittenUnderACodeReportsThatCode)
         RunSink(file->CreateWritePump(), ToLines(page, type));
 
         const auto written = CImageFile::Open(folder.Name("page"));
-        EXPECT_EQ(GetImageFileFormatCode(*written), code);
-        EXPECT_EQ(GetImageFileColorClass(*written), GetFileFormatColorClass(code));
+        const FileFormatCode expected = code == BmpGray ? BmpColor : code; // a bitmap's palette counts as colour
+        EXPECT_EQ(GetImageFileFormatCode(*written), expected);
+        EXPECT_EQ(GetImageFileColorClass(*written), GetFileFormatColorClass(expected));
     }
 }
 

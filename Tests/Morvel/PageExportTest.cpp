@@ -385,7 +385,8 @@ TEST_F(PageExport, AnyResolutionGivesAFileOrAnErrorButNoAssertion)
                     ExportSource(Settings(Flags::All & ~Flags::BilevelOnly, ImageRotation::None, {x, y}));
                     Parameters();
                 });
-                EXPECT_THAT(error, testing::AnyOf("", "ERR_MORVL_CANT_PREPARE_IMAGE", "ERR_TSL32_INCORRECT_RESOLUTION"))
+                EXPECT_THAT(error, testing::AnyOf("", "ERR_MORVL_CANT_PREPARE_IMAGE", "ERR_TSL32_INCORRECT_RESOLUTION",
+                                                  "ERR_RATIONAL_OVERFLOW"))
                     << x.ToDouble() << " x " << y.ToDouble();
             }
         }

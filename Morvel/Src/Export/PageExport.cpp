@@ -75,14 +75,17 @@ CExportSource CreateTransformedReadPump(const CImageFile& page, const CResolutio
     return MirrorAndInvert(std::move(pump), layout, transformation);
 }
 
+bool HasColorPage(const CPageLayout& source, const CExportSettings& settings)
+{
+    return !IsBilevelColorType(source.ColorType) && !HasAll(settings.Flags, PrepareImageFlags::BilevelOnly);
+}
+
 void ExportPreparedPump(CExportSource source, const CUnicodeString& fileName, const CExportSettings& settings)
 {
-    const bool isBilevel =
-        IsBilevelColorType(source.Layout.ColorType) || HasAll(settings.Flags, PrepareImageFlags::BilevelOnly);
     CDraftWriter writer(fileName, settings);
-    FinishPreparedFile(isBilevel ? writer.ExportBilevelPage(std::move(source))
-                                 : writer.ExportColorPage(std::move(source)),
-                       fileName, settings);
+    CPreparedFileDraft draft = HasColorPage(source.Layout, settings) ? writer.ExportColorPage(std::move(source))
+                                                                     : writer.ExportBilevelPage(std::move(source));
+    FinishPreparedFile(std::move(draft), fileName, settings);
 }
 
 // The colour page covers the same paper as the black-and-white one.
@@ -90,6 +93,14 @@ CResolution GetColorPageResolution(const CResolution& bilevelResolution, CSize b
 {
     return ScaleResolution(bilevelResolution, rational(colorSize.cx, bilevelSize.cx),
                            rational(colorSize.cy, bilevelSize.cy));
+}
+
+// Grey and colour lines can be turned only from a file. Any turn needs the height beforehand, and so does JPEG.
+bool CanExportDirectly(const CPageLayout& stream, const CExportSettings& settings)
+{
+    if (settings.Rotation != ImageRotation::None)
+        return stream.ColorType == ImageColorType::RLE && stream.IsHeightKnown();
+    return stream.IsHeightKnown() || !HasColorPage(stream, settings);
 }
 
 CTempFile WriteUncompressed(std::unique_ptr<CPump> source, const CPageLayout& layout, const CUnicodeString& target)
@@ -118,7 +129,7 @@ void ExportPagePair(const CImageFile& bilevelPage, const CImageFile& colorPage, 
 {
     AssertSettings(settings);
     Assert(bilevelPage.Layout().ColorType == ImageColorType::RLE);
-    if (HasAll(settings.Flags, PrepareImageFlags::BilevelOnly) || colorPage.ColorClass() == ImageColorClass::Bilevel)
+    if (!HasColorPage(colorPage.Layout(), settings))
         return ExportPage(bilevelPage, fileName, settings);
 
     const CImageTransformation transformation = AddSettings({}, settings);
@@ -145,13 +156,11 @@ void ExportPumpToFile(std::unique_ptr<CPump> source, ImageColorType colorType, C
         pump->Emplace<CRLECheckPump>(layout.Width); // before any pump relies on the lines
     pump->AddChild(CreateConvertPump(layout, GetWorkingType(colorType)));
 
-    if (transformation.Rotation() != ImageRotation::None) {
-        // Only run-length lines of a known height can be turned without a file to read them from.
-        if (layout.ColorType != ImageColorType::RLE || !layout.IsHeightKnown()) {
-            const CTempFile file = WriteUncompressed(std::move(pump), layout, fileName);
-            return ExportPage(*CImageFile::Open(file.Name()), fileName, settings);
-        }
-        pump->AddChild(CreateRLERotatePump(layout, GetTurnBeforeMirror(transformation)));
+    if (!CanExportDirectly(layout, settings)) {
+        const CTempFile file = WriteUncompressed(std::move(pump), layout, fileName);
+        return ExportPage(*CImageFile::Open(file.Name()), fileName, settings);
     }
+    if (settings.Rotation != ImageRotation::None)
+        pump->AddChild(CreateRLERotatePump(layout, GetTurnBeforeMirror(transformation)));
     ExportPreparedPump(MirrorAndInvert(std::move(pump), layout, transformation), fileName, settings);
 }
