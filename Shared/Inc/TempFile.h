@@ -19,6 +19,9 @@ public:
     // Makes a new file in the temporary folder. The holder must be empty.
     void Create(std::u16string_view prefix);
 
+    // The same in the folder of the file that it is to become.
+    void CreateBeside(const CUnicodeString& target, std::u16string_view prefix);
+
     bool IsEmpty() const { return m_name.empty(); }
     const CUnicodeString& Name() const { return m_name; }
 

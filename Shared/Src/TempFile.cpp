@@ -30,6 +30,13 @@ void CTempFile::Create(std::u16string_view prefix)
     m_name = UnicodeTempFile::New(prefix);
 }
 
+void CTempFile::CreateBeside(const CUnicodeString& target, std::u16string_view prefix)
+{
+    Assert(IsEmpty());
+    const CUnicodeString folder = UnicodeFileSystem::NormalizePath(UnicodeFileSystem::GetDrivePath(target));
+    m_name = UnicodeTempFile::NewInDir(folder, prefix);
+}
+
 void CTempFile::MakePermanent(const CUnicodeString& target)
 {
     UnicodeTempFile::MakePermanent(m_name, target);

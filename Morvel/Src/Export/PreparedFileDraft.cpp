@@ -111,8 +111,9 @@ CTempFile JoinMainPages(CPreparedFileDraft& draft, const CCorrections& correctio
 
 CTempFile NewTempFileBeside(const CUnicodeString& target)
 {
-    const CUnicodeString folder = UnicodeFileSystem::NormalizePath(UnicodeFileSystem::GetDrivePath(target));
-    return CTempFile(UnicodeTempFile::NewInDir(folder, MorvelTempFilePrefix));
+    CTempFile file;
+    file.CreateBeside(target, MorvelTempFilePrefix);
+    return file;
 }
 
 void FinishPreparedFile(CPreparedFileDraft draft, const CUnicodeString& target, const CExportSettings& settings)

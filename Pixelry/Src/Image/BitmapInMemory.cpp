@@ -1,0 +1,49 @@
+#include "BitmapInMemory.h"
+
+#include "BitmapPicturePumps.h"
+
+namespace {
+
+constinit CHeapManager BitmapHeap;
+int BitmapHeapUseCount = 0;
+
+// The bitmaps' heap, as CKestComObjectExt needs it.
+struct CBitmapHeap {
+    class Scope : public CHeapSwitcher {
+    public:
+        Scope()
+            : CHeapSwitcher(&BitmapHeap)
+        {
+            AddUse();
+        }
+
+        ~Scope() { ReleaseUse(); }
+    };
+
+    static void AddUse()
+    {
+        if (BitmapHeapUseCount == 0)
+            BitmapHeap.Create();
+        ++BitmapHeapUseCount;
+    }
+
+    static void ReleaseUse() noexcept
+    {
+        if (--BitmapHeapUseCount == 0)
+            BitmapHeap.Destroy();
+    }
+};
+
+} // namespace
+
+KestComPtr<CBitmapInMemory> CBitmapInMemory::Create(const CDibFormat& format)
+{
+    Assert(format.Size.cx >= 1 && format.Size.cy >= 1);
+    return KestATL::CKestComObjectExt<CBitmapInMemory, CBitmapHeap>::Create(format);
+}
+
+CBitmapInMemory::CBitmapInMemory(const CDibFormat& format)
+    : m_format(format)
+    , m_pixels(GetDibImageSize(format))
+{
+}

@@ -1,0 +1,124 @@
+// The image over a page of a file.
+//
+// The deskewed view of a grey or colour page is never stored. A rectangle of it is straightened from the block of the
+// page that it came from, with shears that start at its own corner, so it may lie a few pixels off the whole view.
+
+#include "Image.h"
+
+#include "ColorSkewCorrector.h"
+#include "CompoundPump.h"
+#include "FromBufferPump.h"
+#include "ImageDocumentCommon.h"
+#include "Morvel.h"
+#include "PumpFactories.h"
+
+namespace {
+
+class CFileImage final : public CImage {
+public:
+    CFileImage(CImageDocumentCommon& owner, ImageType role, CImageFile& page, const CPageLayout& layout);
+
+    std::unique_ptr<CPump> CreateReadPump(const CRect& rect) const override;
+    bool IsSameSource(const CImage& other) const override { return &m_page == &other.GetImageFile(); }
+    CImage& GetBilevelCounterpart() const override;
+    CImageFile& GetImageFile() const override { return m_page; }
+
+private:
+    std::unique_ptr<CCompoundPump> ReadBlock(const CRect& block) const;
+    std::unique_ptr<CPump> ReadWholeDeskewed() const;
+    std::unique_ptr<CPump> ReadDeskewed(const CRect& rect) const;
+
+    CImageFile& m_page;
+};
+
+bool IsDirectRead(ImageType role, const CImageFile& page)
+{
+    return role != ImageType::DeskewedColor || IsBilevelColorType(page.Layout().ColorType);
+}
+
+// The white with which the skew corrector fills.
+std::unique_ptr<CPump> CreateWhitePump(ImageColorType type, CSize size)
+{
+    const uint8_t white = IsGrayColorType(type) ? 0 : UINT8_MAX;
+    return std::make_unique<CFromBufferPump>(CArray<uint8_t>(int64_t{GetRowBytes(type, size.cx)} * size.cy, white));
+}
+
+CFileImage::CFileImage(CImageDocumentCommon& owner, ImageType role, CImageFile& page, const CPageLayout& layout)
+    : CImage(owner, role, layout)
+    , m_page(page)
+{
+}
+
+std::unique_ptr<CPump> CFileImage::CreateReadPump(const CRect& rect) const
+{
+    Assert(!rect.IsEmpty() && Bounds().Contains(rect));
+    if (!IsValidImageSize(rect.Width()) || !IsValidImageSize(rect.Height()))
+        GenCheck(ERR_MORVL_CANT_PREPARE_IMAGE);
+
+    if (IsDirectRead(Role(), m_page) || Owner().SkewSlope() == 0)
+        return ReadBlock(rect);
+    return rect == Bounds() ? ReadWholeDeskewed() : ReadDeskewed(rect);
+}
+
+CImage& CFileImage::GetBilevelCounterpart() const
+{
+    Assert(Role() == ImageType::Color || Role() == ImageType::DeskewedColor);
+    return *Owner().GetImageImpl(Role() == ImageType::Color ? ImageType::Bilevel : ImageType::DeskewedBilevel);
+}
+
+std::unique_ptr<CCompoundPump> CFileImage::ReadBlock(const CRect& block) const
+{
+    CPageLayout layout = m_page.Layout();
+    auto reader = std::make_unique<CCompoundPump>();
+    reader->AddChild(m_page.CreateReadPipe({block.top, block.Height()}));
+    reader->AddChild(CreateColumnCropPump(layout, block.left, block.right));
+    return reader;
+}
+
+std::unique_ptr<CPump> CFileImage::ReadWholeDeskewed() const
+{
+    CPageLayout layout = m_page.Layout();
+    auto reader = ReadBlock(CRect::OfSize(layout.Size()));
+    reader->AddChild(CreateSkewCorrectionPump(layout, Owner().SkewSlope(), Owner().Parameters().LongestLine));
+    Assert(layout.Size() == Layout().Size());
+    return reader;
+}
+
+std::unique_ptr<CPump> CFileImage::ReadDeskewed(const CRect& rect) const
+{
+    CRect source = rect;
+    Owner().ConvertRectImpl(ImageType::DeskewedColor, ImageType::Color, source, Clipping::None);
+
+    // Both edges of a thin rectangle may come from the same column, or row.
+    source.right = std::max(source.right, source.left + 1);
+    source.bottom = std::max(source.bottom, source.top + 1);
+
+    CRect block = IntersectRect(source, CRect::OfSize(m_page.Layout().Size()));
+    if (block.IsEmpty())
+        return CreateWhitePump(GetLineColorType(), rect.Size());
+
+    auto reader = ReadBlock(block);
+    block.Offset(-source.left, -source.top);
+    const int samples = GetColorTypeBitsAndSamples(GetLineColorType()).SamplesPerPixel;
+    reader->Emplace<CColorSkewCorrector>(Owner().SkewSlope(), samples, rect.Size(), block);
+    return reader;
+}
+
+} // namespace
+
+std::unique_ptr<CImage> CreateFileImage(CImageDocumentCommon& owner, ImageType role, CImageFile& page)
+{
+    const bool isDirectRead = IsDirectRead(role, page);
+    if (role == ImageType::DeskewedColor) {
+        const CImage* const origin = owner.GetImageImpl(isDirectRead ? ImageType::DeskewedBilevel : ImageType::Color);
+        Assert(origin != nullptr && &origin->GetImageFile() == &page);
+    }
+
+    CPageLayout layout = page.Layout();
+    if (!isDirectRead) {
+        const CSize size = GetColorSkewCorrectedSize(owner.SkewSlope(), layout.Size());
+        layout.Width = size.cx;
+        layout.Height = size.cy;
+    }
+    return std::make_unique<CFileImage>(owner, role, page, layout);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Common.h"
+#include "IImageModification.h"
+
+// What an IImageModification holds, in the pixels of the image that it is applied to.
+struct CModificationLists {
+    CArray<CRect> CutBoxes; // one at least
+    rational Zoom = 1;
+    CArray<CRect> InvertBoxes;
+    CArray<CRectWithValue> PaintBoxes;
+    CArray<CRectWithValue> ListD;     // repaints dark points
+    CArray<CRectWithValue> ListE;     // repaints light points
+    CArray<CRectWithValue> ListF;     // erases words
+    CArray<CRectWithTwoValues> ListG; // filters dust
+
+    // The bounding rectangle of the cut boxes.
+    CRect Region() const;
+};
+
+// No rectangle of any list is empty or reaches outside the bounds.
+void AssertInside(const CModificationLists& lists, const CRect& imageBounds);
+
+// Null is the modification that changes nothing, and no cut box becomes the whole image. A rectangle that is not
+// inside, and a zoom with a term below 1, are assertions.
+CModificationLists FetchModification(IImageModification* modification, const CRect& imageBounds);
