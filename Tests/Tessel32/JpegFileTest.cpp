@@ -1,8 +1,8 @@
-#include "ByteOrder.h"
 #include "ImageFile.h"
 #include "JpegLibrary.h"
 #include "PumpRuns.h"
 #include "Scratch.h"
+#include "Tiff/TiffTestFiles.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -238,67 +238,39 @@ struct CStreamLayout {
 
 Bytes MakeTiff(const CPixels& page, const Bytes& stream, const CStreamLayout& layout)
 {
-    Bytes file{'I', 'I', 42, 0, 0, 0, 0, 0};
-    const auto append = [&](size_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            file.push_back(static_cast<uint8_t>(value >> 8 * i));
-    };
-    const size_t headerOffset = file.size();
-    file.insert(file.end(), stream.begin(), stream.begin() + layout.StripStarts.front());
-
-    std::vector<size_t> offsets;
-    std::vector<size_t> sizes;
+    Bytes data(stream.begin(), stream.begin() + layout.StripStarts.front());
+    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> sizes;
     for (size_t i = 0; i < layout.StripStarts.size(); ++i) {
         const size_t end = i + 1 < layout.StripStarts.size() ? layout.StripStarts[i + 1] : stream.size();
-        file.insert(file.end(), layout.GapBytes, 0x55);
-        offsets.push_back(file.size());
+        data.insert(data.end(), layout.GapBytes, 0x55);
+        offsets.push_back(data.size());
         sizes.push_back(end - layout.StripStarts[i]);
-        file.insert(file.end(), stream.begin() + layout.StripStarts[i], stream.begin() + end);
+        data.insert(data.end(), stream.begin() + layout.StripStarts[i], stream.begin() + end);
     }
 
-    struct CEntry {
-        int Tag;
-        TIFFDataType Type;
-        std::vector<size_t> Values;
-    };
-    std::vector<CEntry> entries{
-        {TIFFTAG_IMAGEWIDTH, TIFF_LONG, {size_t(page.Width)}},
-        {TIFFTAG_IMAGELENGTH, TIFF_LONG, {size_t(page.Height)}},
-        {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, std::vector<size_t>(page.Channels, 8)},
-        {TIFFTAG_COMPRESSION, TIFF_SHORT, {COMPRESSION_OJPEG}},
-        {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, {size_t(layout.Photometric)}},
-        {TIFFTAG_STRIPOFFSETS, TIFF_LONG, offsets},
-        {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, {size_t(page.Channels)}},
-        {TIFFTAG_ROWSPERSTRIP, TIFF_LONG, {size_t(layout.RowsPerStrip)}},
-        {TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, sizes},
-        {TIFFTAG_JPEGPROC, TIFF_SHORT, {JPEGPROC_BASELINE}},
-        {TIFFTAG_JPEGIFOFFSET, TIFF_LONG, {headerOffset}},
-        {TIFFTAG_JPEGIFBYTECOUNT, TIFF_LONG, {layout.HeaderSize}},
-    };
-    std::vector<size_t> fields;
-    for (const CEntry& entry : entries) {
-        fields.push_back(entry.Values.size() == 1 ? entry.Values.front() : file.size());
-        for (const size_t value : entry.Values)
-            append(value, TIFFDataWidth(entry.Type));
-    }
-
-    StoreInteger<uint32_t>(file, 4, file.size());
-    append(entries.size(), 2);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        append(entries[i].Tag, 2);
-        append(entries[i].Type, 2);
-        append(entries[i].Values.size(), 4);
-        append(fields[i], 4);
-    }
-    append(0, 4);
-    return file;
+    const CHandMadeTiff tiff = CHandMadeTiff(page.Width, page.Height, COMPRESSION_OJPEG, data)
+                                   .With({
+                                       {TIFFTAG_BITSPERSAMPLE, Shorts(std::vector<uint32_t>(page.Channels, 8))},
+                                       {TIFFTAG_PHOTOMETRIC, Shorts({uint32_t(layout.Photometric)})},
+                                       {TIFFTAG_STRIPOFFSETS, Longs(offsets)},
+                                       {TIFFTAG_SAMPLESPERPIXEL, Shorts({uint32_t(page.Channels)})},
+                                       {TIFFTAG_ROWSPERSTRIP, Longs({uint32_t(layout.RowsPerStrip)})},
+                                       {TIFFTAG_STRIPBYTECOUNTS, Longs(sizes)},
+                                       {TIFFTAG_JPEGPROC, Shorts({JPEGPROC_BASELINE})},
+                                       {TIFFTAG_JPEGIFOFFSET, Longs({0})},
+                                       {TIFFTAG_JPEGIFBYTECOUNT, Longs({uint32_t(layout.HeaderSize)})},
+                                   });
+    const uint32_t dataOffset = tiff.ToBytes().size() - data.size();
+    for (uint32_t& offset : offsets)
+        offset += dataOffset;
+    return tiff.With({{TIFFTAG_STRIPOFFSETS, Longs(offsets)}, {TIFFTAG_JPEGIFOFFSET, Longs({dataOffset})}}).ToBytes();
 }
 
 using JpegInTiff = JpegFile;
 
 TEST_F(JpegInTiff, IsWrittenAsAHeaderAndOneStripThatMakeAStream)
 {
-    TIFFSetWarningHandler(nullptr);
     for (const int channels : {1, 3}) {
         const CPixels page = SamplePage(channels);
         const Bytes stream = EncodeAsWritten(page);
@@ -327,7 +299,7 @@ TEST_F(JpegInTiff, IsWrittenAsAHeaderAndOneStripThatMakeAStream)
 
 TEST_F(JpegInTiff, IsReadInTheLayoutsOfOtherWriters)
 {
-    const CPixels page = SamplePage(3);
+    const CPixels page = RandomPage(75, 53, 3, 1);
     const Bytes stream = Encode(page);
     const size_t scan = FindMarker(stream, ScanMarker);
     const size_t data = FindCodedData(stream);
