@@ -31,6 +31,9 @@ public:
         m_count |= RefillBits;
     }
 
+    // After a refill: whether the strip has that many bits left, of at most RefillBits.
+    bool Holds(int count) const { return m_count >= count; }
+
     // Of 1 to 32 bits.
     uint32_t Peek(int count) const { return static_cast<uint32_t>(m_bits >> (WordBits - count)); }
 

@@ -48,18 +48,28 @@ int CReadLZW::DecodeLine(std::span<uint8_t> line)
 
 void CReadLZW::FinishStrip()
 {
-    m_strips.CheckData(m_pending.empty() && ReadCode() == EndCode);
+    m_strips.CheckData(m_pending.empty());
+
+    // Some writers leave out the end code, which loses nothing when the strip ends there.
+    m_bits.Refill();
+    if (m_bits.Holds(CodeBits()))
+        m_strips.CheckData(ReadCode() == EndCode);
     m_bits.CheckNotBeyondEnd();
+}
+
+// The codes widen one code early, since the newest string still lacks its last byte.
+int CReadLZW::CodeBits() const
+{
+    return static_cast<int>(std::bit_width(static_cast<unsigned>(m_nextFreeCode)));
 }
 
 // The next code of a string, or the end code, behind which a new stream may begin on the next byte.
 int CReadLZW::ReadCode()
 {
     for (;;) {
-        // The codes widen one code early, since the newest string still lacks its last byte.
         m_strips.CheckData(m_nextFreeCode < TableSize);
         m_bits.Refill();
-        const auto code = static_cast<int>(m_bits.Read(std::bit_width(static_cast<unsigned>(m_nextFreeCode))));
+        const auto code = static_cast<int>(m_bits.Read(CodeBits()));
         m_strips.CheckData(code < m_nextFreeCode);
 
         if (code == ClearCode || code == EndCode)

@@ -23,6 +23,7 @@ private:
     int DecodeLine(std::span<uint8_t> line) override;
     void FinishStrip() override;
 
+    int CodeBits() const;
     int ReadCode();
     void AddString(int code);
     void WriteString(int code, uint8_t* output) const;

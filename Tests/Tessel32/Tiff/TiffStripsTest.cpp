@@ -222,7 +222,9 @@ TEST_F(TiffStrips, StripThatIsCutShortByTheFileOrByItsCountIsInvalid)
         file.Tags[TIFFTAG_GROUP3OPTIONS] = Longs({uint32_t(options.T4Options)});
         EXPECT_EQ(Read(file, ImageColorType::RLE), ToRLE(page));
 
-        const uint32_t shortSize = file.Strip.size() - (options.Compression == COMPRESSION_CCITTFAX4 ? 4 : 1);
+        // The cut must reach beyond the codes that only end a strip.
+        const bool hasEndCode = options.Compression == COMPRESSION_CCITTFAX4 || options.Compression == COMPRESSION_LZW;
+        const uint32_t shortSize = file.Strip.size() - (hasEndCode ? 4 : 1);
         EXPECT_EQ(ErrorOf(file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({shortSize})}})), InvalidTiff);
         file.Strip.resize(shortSize);
         EXPECT_EQ(ErrorOf(file), InvalidTiff);
@@ -253,7 +255,8 @@ TEST_F(TiffStrips, UnusualCodesGiveTheirPixelsAndMalformedOnesAnError)
         {"two streams", COMPRESSION_LZW, "000000001 100000001 000000 000000010 100000001", {1, 2}},
         {"unknown string", COMPRESSION_LZW, "000000001 100000011 100000001", {}},
         {"string beyond the strip", COMPRESSION_LZW, "000000001 100000010 100000001", {}},
-        {"no end code", COMPRESSION_LZW, "000000001 000000010 000000011 100000001", {}},
+        {"no end code", COMPRESSION_LZW, "000000001 000000010", {1, 2}},
+        {"more before the end code", COMPRESSION_LZW, "000000001 000000010 000000011 100000001", {}},
         {"empty black run", COMPRESSION_CCITTRLE, "0111 0000110111 0111 011 000 10011", {0x0F, 0}},
         {"empty white run", COMPRESSION_CCITTRLE, "00110101 11 00110101 11 1011 10011", {0xF0, 0}},
         {"run beyond the line", COMPRESSION_CCITTRLE, "10100 000 10011", {}},
