@@ -13,6 +13,9 @@ public:
     Flags GetAttributes() final { return m_flags; }
     void SetAllAttributes(Flags flags) final { m_flags = flags; }
 
+protected:
+    Flags Attributes() const { return m_flags; }
+
 private:
     Flags m_flags{};
 };

@@ -68,7 +68,7 @@ protected:
 template<const GUID& ClassIdentifier>
 class CKestComClass {
 public:
-    static const GUID* GetObjectCLSID() { return &ClassIdentifier; }
+    static constexpr const GUID* GetObjectCLSID() { return &ClassIdentifier; }
 };
 
 template<class Class>
