@@ -61,6 +61,7 @@ struct CPumpLink {
 class CPump : public CObject, public CTree<CPump> {
 public:
     static constexpr int MaxPorts = 8;
+    static constexpr int MaxAlignment = 4;
 
     // As a port's granularity: the other end decides. In a request: the section's alignment.
     static constexpr int AnyGranularity = 0;

@@ -6,12 +6,6 @@
 #include <cstring>
 #include <numeric>
 
-namespace {
-
-constexpr int MaxAlignment = 4;
-
-} // namespace
-
 void CSection::Follow(CSection& upstream)
 {
     m_upstream = &upstream;
@@ -23,7 +17,7 @@ void CSection::ComputeAlignment()
     int granularity = ProducerNeeds().Granularity;
     if (granularity == CPump::AnyGranularity)
         granularity = ConsumerNeeds().Granularity;
-    m_alignment = granularity == CPump::AnyGranularity ? 1 : std::gcd(granularity, MaxAlignment);
+    m_alignment = granularity == CPump::AnyGranularity ? 1 : std::gcd(granularity, CPump::MaxAlignment);
 
     for (CPump::CPortNeeds* needs : {&ProducerNeeds(), &ConsumerNeeds()})
         *needs = {std::max<int64_t>(needs->Minimum, m_alignment), m_alignment};

@@ -35,9 +35,9 @@ ProcessResult CTransferPump::Process()
 CBranchPump::CBranchPump()
 {
     SetInPlace();
-    SetGranularity(0, Input, AnyGranularity);
+    SetInput(0, {MaxAlignment, AnyGranularity});
     for (int port = 0; port < MaxPorts; ++port)
-        SetGranularity(port, Output, AnyGranularity);
+        SetOutput(port, {MaxAlignment, AnyGranularity});
 }
 
 void CBranchPump::Start()
