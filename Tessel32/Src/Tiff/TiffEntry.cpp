@@ -76,5 +76,5 @@ void CTiffEntries::RemoveEntry(TiffTag tag)
 
 void CTiffEntries::SortByTag()
 {
-    std::ranges::stable_sort(m_entries, {}, &CTiffEntry::Tag);
+    std::ranges::sort(m_entries, {}, &CTiffEntry::Tag);
 }
