@@ -59,6 +59,16 @@ void CJpegDecompressor::SetHeight(int lines)
     }
 }
 
+void CJpegDecompressor::ExpectRestartsEvery(int lines)
+{
+    if (m_state.restart_interval != 0)
+        return;
+    const bool isInterleaved = m_state.comps_in_scan > 1;
+    const int unitWidth = (isInterleaved ? m_state.max_h_samp_factor : 1) * DCTSIZE;
+    const int unitLines = (isInterleaved ? m_state.max_v_samp_factor : 1) * DCTSIZE;
+    m_state.restart_interval = CeilDiv(static_cast<int>(m_state.image_width), unitWidth) * CeilDiv(lines, unitLines);
+}
+
 CJpegFrame CJpegDecompressor::Frame() const
 {
     const JfifUnit unit{m_state.density_unit};

@@ -18,6 +18,9 @@ public:
     // For a stream whose container knows the height better than its header does.
     void SetHeight(int lines);
 
+    // For a stream whose coding starts afresh after every so many lines, although its header may not say so.
+    void ExpectRestartsEvery(int lines);
+
     CJpegFrame Frame() const;
 
     void Start();

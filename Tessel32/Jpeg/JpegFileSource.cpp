@@ -3,7 +3,28 @@
 namespace {
 
 constexpr int64_t BufferBytes = 32768;
-constexpr std::array<uint8_t, 2> EndOfImage{0xFF, JPEG_EOI};
+
+constexpr int MarkerBytes = 2;
+using CMarker = std::array<uint8_t, MarkerBytes>;
+
+constexpr uint8_t MarkerPrefix = 0xFF;
+constexpr int RestartCodeCount = 8;
+constexpr CMarker Restart{MarkerPrefix, JPEG_RST0};
+constexpr CMarker EndOfImage{MarkerPrefix, JPEG_EOI};
+
+bool IsRestartCode(int code)
+{
+    return code >= JPEG_RST0 && code < JPEG_RST0 + RestartCodeCount;
+}
+
+// The markers that are supplied have no place in the count of those in the file.
+boolean AcceptAnyRestartMarker(j_decompress_ptr decompressor, int expectedNumber)
+{
+    if (!IsRestartCode(decompressor->unread_marker))
+        return jpeg_resync_to_restart(decompressor, expectedNumber);
+    decompressor->unread_marker = 0;
+    return TRUE;
+}
 
 } // namespace
 
@@ -25,6 +46,8 @@ CJpegFileSource::CJpegFileSource(CFileExt& file)
 
 void CJpegFileSource::ContinueWith(CArray<CFileRange> ranges)
 {
+    Assert(!ranges.IsEmpty());
+    resync_to_restart = ranges.Size() > 1 ? AcceptAnyRestartMarker : jpeg_resync_to_restart;
     m_ranges = std::move(ranges);
     m_currentRange = 0;
     bytes_in_buffer = 0;
@@ -37,19 +60,38 @@ CJpegFileSource& CJpegFileSource::Of(j_decompress_ptr decompressor)
 
 void CJpegFileSource::Fill()
 {
-    for (; m_currentRange < m_ranges.Size(); ++m_currentRange) {
-        CFileRange& range = m_ranges[m_currentRange];
-        if (range.Begin >= range.End)
-            continue;
-        m_file.Seek(range.Begin);
-        next_input_byte = m_buffer.Data();
-        bytes_in_buffer = m_file.Read(std::span(m_buffer).first(std::min(range.End - range.Begin, BufferBytes)));
-        range.Begin = m_file.GetPosition();
-        if (bytes_in_buffer > 0)
-            return;
+    while (!FillFrom(m_ranges[m_currentRange])) {
+        if (m_currentRange == m_ranges.Size() - 1)
+            return Supply(EndOfImage);
+        const int64_t previousEnd = m_ranges[m_currentRange++].End;
+        if (!HasRestartMarkerAt(previousEnd - MarkerBytes) && !HasRestartMarkerAt(m_ranges[m_currentRange].Begin))
+            return Supply(Restart);
     }
-    next_input_byte = EndOfImage.data();
-    bytes_in_buffer = EndOfImage.size();
+}
+
+bool CJpegFileSource::FillFrom(CFileRange& range)
+{
+    if (range.Begin >= range.End)
+        return false;
+    const std::span<uint8_t> buffer = std::span(m_buffer).first(std::min(range.End - range.Begin, BufferBytes));
+    m_file.Seek(range.Begin);
+    Supply(buffer.first(m_file.Read(buffer)));
+    range.Begin = m_file.GetPosition();
+    return bytes_in_buffer > 0;
+}
+
+bool CJpegFileSource::HasRestartMarkerAt(int64_t position)
+{
+    CMarker marker{};
+    m_file.Seek(std::max<int64_t>(position, 0));
+    m_file.Read(marker);
+    return marker[0] == MarkerPrefix && IsRestartCode(marker[1]);
+}
+
+void CJpegFileSource::Supply(std::span<const uint8_t> bytes)
+{
+    next_input_byte = bytes.data();
+    bytes_in_buffer = bytes.size();
 }
 
 void CJpegFileSource::Skip(size_t bytes)

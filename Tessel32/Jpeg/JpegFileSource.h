@@ -12,13 +12,17 @@ public:
     // In the file, of the next byte that the decompressor takes. Meaningless once the data has ended.
     int64_t Position() const { return m_file.GetPosition() - static_cast<int64_t>(bytes_in_buffer); }
 
-    // Discards what is buffered. The stream goes on with these ranges, one after another.
+    // Discards what is buffered. The stream goes on with these ranges, one after another. The coding starts afresh in
+    // each, so a restart marker is supplied between two that have none.
     void ContinueWith(CArray<CFileRange> ranges);
 
 private:
     static CJpegFileSource& Of(j_decompress_ptr decompressor);
 
     void Fill();
+    bool FillFrom(CFileRange& range);
+    bool HasRestartMarkerAt(int64_t position);
+    void Supply(std::span<const uint8_t> bytes);
     void Skip(size_t bytes);
 
     CFileExt& m_file;

@@ -15,7 +15,7 @@ bool Contains(const CTiffRange& range, int64_t position)
     return range.Offset <= position && position < int64_t{range.Offset} + range.Size;
 }
 
-// Some writers name a whole stream as the header, and let the strips point into it, past its restart markers.
+// Some writers name a whole stream as the header, and let the strips point into it.
 bool IsHeaderWholeStream(const CTiffPage& page)
 {
     return Contains(page.JpegHeader, page.Strips.First().Offset)
@@ -58,8 +58,12 @@ void CTiffJpegReadPump::OpenStream(CJpegDecompressor& decompressor)
     source.ContinueWith({CFileRange{.Begin = page.JpegHeader.Offset}});
     decompressor.ReadHeader();
     decompressor.SetHeight(page.Height);
-    if (!IsHeaderWholeStream(page))
-        source.ContinueWith(GetCodedRanges(page, source.Position(), decompressor.FileLength()));
+    if (IsHeaderWholeStream(page))
+        return;
+
+    if (page.Strips.Size() > 1)
+        decompressor.ExpectRestartsEvery(std::min(page.RowsPerStrip, page.Height));
+    source.ContinueWith(GetCodedRanges(page, source.Position(), decompressor.FileLength()));
 }
 
 CTiffJpegWritePump::CTiffJpegWritePump(CTiffImage& directory, int quality)

@@ -106,6 +106,7 @@ Bytes EncodeAsWritten(const CPixels& page)
 
 constexpr uint8_t FrameMarker = 0xC0;
 constexpr uint8_t ScanMarker = 0xDA;
+constexpr uint8_t RestartIntervalMarker = 0xDD;
 
 size_t FindMarker(const Bytes& stream, uint8_t marker)
 {
@@ -271,6 +272,7 @@ using JpegInTiff = JpegFile;
 
 TEST_F(JpegInTiff, IsWrittenAsAHeaderAndOneStripThatMakeAStream)
 {
+    TIFFSetWarningHandler(nullptr); // libtiff advises against this compression
     for (const int channels : {1, 3}) {
         const CPixels page = SamplePage(channels);
         const Bytes stream = EncodeAsWritten(page);
@@ -297,20 +299,47 @@ TEST_F(JpegInTiff, IsWrittenAsAHeaderAndOneStripThatMakeAStream)
     }
 }
 
-TEST_F(JpegInTiff, IsReadInTheLayoutsOfOtherWriters)
+TEST_F(JpegInTiff, IsReadWhereverItsHeadersStand)
 {
     const CPixels page = RandomPage(75, 53, 3, 1);
     const Bytes stream = Encode(page);
     const size_t scan = FindMarker(stream, ScanMarker);
     const size_t data = FindCodedData(stream);
     const CStreamLayout layouts[] = {
-        {data, {data, data + 100, data + 201, data + 300}, 16, 3}, // strips that lie apart
-        {scan, {scan, data + 100}, 32, 3},                         // the scan's header in the first strip
-        {data, {0}, page.Height},                                  // all headers in the strip
-        {stream.size(), {data, data + 100}, 32},                   // the whole stream as the header
+        {data, {data}, page.Height, 3},          // apart from the strip
+        {scan, {scan}, page.Height, 3},          // that of the scan in the strip
+        {data, {0}, page.Height},                // all in the strip
+        {stream.size(), {data, data + 100}, 32}, // the whole stream as the header
     };
     for (const CStreamLayout& layout : layouts)
         EXPECT_EQ(Read(MakeTiff(page, stream, layout)), Exchanged(Decode(stream)).Samples) << &layout - layouts;
+}
+
+TEST_F(JpegInTiff, StartsItsCodingAfreshInEachStrip)
+{
+    enum class Markers { EndStrips, BeginStrips, Missing, MissingAndNotAnnounced };
+    for (const int channels : {1, 3}) {
+        const CPixels page = RandomPage(75, 53, channels, 1);
+        const int rowsPerStrip = channels == 1 ? 8 : 16;
+        const Bytes original = Encode(page, [](jpeg_compress_struct& codec) { codec.restart_in_rows = 1; });
+        for (const Markers markers :
+             {Markers::EndStrips, Markers::BeginStrips, Markers::Missing, Markers::MissingAndNotAnnounced}) {
+            Bytes stream = original;
+            if (markers == Markers::MissingAndNotAnnounced)
+                stream[FindMarker(stream, RestartIntervalMarker) + 5] = 0;
+
+            std::vector<size_t> starts{FindCodedData(stream)};
+            for (int strip = 1; strip * rowsPerStrip < page.Height; ++strip) {
+                const size_t marker = FindMarker(stream, JPEG_RST0 + strip - 1);
+                starts.push_back(markers == Markers::EndStrips ? marker + 2 : marker);
+                if (markers >= Markers::Missing)
+                    stream.erase(stream.begin() + marker, stream.begin() + marker + 2);
+            }
+            const int photometric = channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_YCBCR;
+            const Bytes file = MakeTiff(page, stream, {starts.front(), starts, rowsPerStrip, 3, photometric});
+            EXPECT_EQ(Read(file), Exchanged(Decode(original)).Samples) << channels << ", " << ToNumber(markers);
+        }
+    }
 }
 
 TEST_F(JpegInTiff, TakesItsHeightFromTheDirectoryAndGrayAsLuminance)
