@@ -4,7 +4,7 @@
 
 // Changes to an image, as lists of rectangles in that image's pixels. They are applied in this order: cut, paint,
 // invert, lists F, D and E, list G, zoom. When a modification is used, each of its rectangles must lie inside the image
-// and not be empty.
+// and not be empty. Lists D, E and F must be empty when a preview is rendered.
 //
 // A getter replaces the contents of the caller's array, and a setter keeps a copy. A new modification changes nothing.
 // It also answers ISerializableWithCLSID.

@@ -10,6 +10,8 @@ namespace {
 // The soft edge of a stroke is erased with it.
 constexpr int ErasedWordRadiusPixels = 2;
 
+constexpr int MinPcxSidePixels = 2;
+
 // The nearest RGB colour that lines of that type can hold.
 COLORREF FitColor(COLORREF color, ImageColorType lineType)
 {
@@ -97,7 +99,11 @@ void CRenderingChain::AppendFileWriter(const CUnicodeString& fileName, FileForma
 {
     Assert(IsValidFileFormat(format) && m_file == nullptr);
     m_pipe << CreateUniformScalePump(m_layout, GetFileFormatColorType(format), zoom);
-    m_file = CImageFile::Create(fileName, m_layout, GetFileFormatParameters(format));
+
+    const CPageEncoding encoding = GetFileFormatParameters(format);
+    if (encoding.Format == ImageFileFormat::Pcx && std::min(m_layout.Width, m_layout.Height) < MinPcxSidePixels)
+        GenCheck(ERR_MORVL_CANT_PREPARE_IMAGE);
+    m_file = CImageFile::Create(fileName, m_layout, encoding);
     m_pipe << m_file->CreateWritePump();
 }
 
