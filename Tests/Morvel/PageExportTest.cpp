@@ -350,18 +350,37 @@ TEST_P(PageDeskew, LeavesEveryPageStraight)
     std::filesystem::rename(m_folder.Path("target.tif"), m_folder.Path("source.tif"));
     const CImageFilePages deskewed = OpenImageFilePages(m_source);
     EXPECT_EQ(deskewed.First->Layout().Size(), deskewed.SecondOrFirst().Layout().Size());
-    for (const auto& page : {deskewed.First.get(), deskewed.Second.get()}) {
-        if (page == nullptr)
-            continue;
-        ExportPage(*page, m_target, Settings(Measure | Flags::BilevelOnly));
+    const auto measureAgain = [&](const CImageFile& page) {
+        ExportPage(page, m_target, Settings(Measure | Flags::BilevelOnly));
         EXPECT_TRUE(Parameters().IsSkewReliable);
-        EXPECT_NEAR(Parameters().Tangent.ToDouble(), 0, Tolerance);
+        return Parameters().Tangent.ToDouble();
+    };
+    EXPECT_NEAR(measureAgain(*deskewed.First), 0, Tolerance);
+    if (deskewed.Second != nullptr) {
+        // The colour corrector cuts the reciprocal of the tangent to a whole number, and so turns a little too far.
+        const double steepest = std::abs(slope) + Tolerance;
+        const double overshoot = 1 / (1 / steepest - 1) - steepest;
+        EXPECT_NEAR(measureAgain(*deskewed.Second), 0, Tolerance + overshoot);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(UpToFourDegrees, PageDeskew,
                          testing::Combine(testing::Values(Type::RLE, Type::Gray8, Type::RGB),
                                           testing::Values(-4.0, 1.5, 4.0)));
+
+TEST_F(PageExport, TheGreyPageTurnsNoFurtherThanTheBlackAndWhiteOneCan)
+{
+    // With so many runs in a line, the vertical shear cannot hold the lines that the whole skew needs.
+    CPixels page = TextPage(5000, 900, 0.06);
+    for (int x = 0; x < page.Width; x += 2)
+        page.At(x, 0) = CPixels::Black;
+    ExportPair(page, CPixels(500, 90), Settings(Flags::MeasureSkew | Flags::Deskew));
+
+    const std::vector<CTiffDirectory> pages = Directories();
+    const int addedLines = pages.at(0).Size.cy - page.Height;
+    EXPECT_THAT(addedLines, testing::AllOf(testing::Gt(150), testing::Lt(250))) << "the whole skew would add 300";
+    EXPECT_NEAR(pages.at(1).Size.cy - 90, addedLines / 10.0, 1);
+}
 
 TEST_F(PageExport, PagesAtTheLimitsComeThroughEveryStep)
 {

@@ -89,11 +89,9 @@ void CDraftWriter::AddBinarizedCopyBranch(CPipe& pipe, CPageLayout layout)
     AddBilevelPageWriter(branch, layout);
 }
 
-// The measurement needs the height. A page without one is measured when it has been written.
 void CDraftWriter::AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout)
 {
-    if (m_mustMeasure && layout.IsHeightKnown())
-        m_measurement = &AddSkewMeasurementPump(m_run->AddBranch(pipe), layout);
+    AddSkewMeasurementBranch(pipe, layout);
     m_run->AddWriter(pipe, CImageFile::Create(m_draft.Bilevel.Name(), layout, GetTiffEncoding(layout.ColorType)));
 }
 
@@ -106,6 +104,13 @@ void CDraftWriter::AddPreviewBranch(CPipe& pipe, CPageLayout layout)
     m_draft.Preview.Create(MorvelTempFilePrefix);
     const CPageEncoding encoding = GetFileFormatParameters(FileFormatCode::TiffGrayUncompressed);
     m_run->AddWriter(branch, CImageFile::Create(m_draft.Preview.Name(), layout, encoding));
+}
+
+// The measurement needs the height. A page without one is measured when it has been written.
+void CDraftWriter::AddSkewMeasurementBranch(CPipe& pipe, const CPageLayout& layout)
+{
+    if (m_mustMeasure && layout.IsHeightKnown())
+        m_measurement = &AddSkewMeasurementPump(m_run->AddBranch(pipe), layout);
 }
 
 CCalculateSkewPump& CDraftWriter::AddSkewMeasurementPump(CPipe& pipe, const CPageLayout& layout) const

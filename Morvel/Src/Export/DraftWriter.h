@@ -27,6 +27,7 @@ private:
     void AddBinarizedCopyBranch(CPipe& pipe, CPageLayout layout);
     void AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout);
     void AddPreviewBranch(CPipe& pipe, CPageLayout layout);
+    void AddSkewMeasurementBranch(CPipe& pipe, const CPageLayout& layout);
     CCalculateSkewPump& AddSkewMeasurementPump(CPipe& pipe, const CPageLayout& layout) const;
 
     CPreparedFileDraft Run();

@@ -17,7 +17,7 @@ struct CCorrections {
     int LongestLine = 0;
 
     bool IsDeskewing() const { return Tangent != 0; }
-    bool ChangePixels() const { return DustArea > 0 || IsDeskewing(); }
+    bool ChangesPixels() const { return DustArea > 0 || IsDeskewing(); }
 };
 
 // CImageFile::Create or CImageFile::AppendToTiff.
@@ -87,11 +87,12 @@ void PutBilevelPageFirst(const CTempFile& file)
         GenCheck(ERR_MORVL_CANT_PREPARE_IMAGE);
 }
 
-// A page that stays as it is keeps its file, which saves time and, for JPEG, a second loss of quality.
-CTempFile JoinMainPages(CPreparedFileDraft& draft, const CCorrections& corrections, const CUnicodeString& target)
+// Gives the corrected main pages in one file, the black-and-white one first. A page that stays as it is keeps its file,
+// which saves time and, for JPEG, a second loss of quality.
+CTempFile PostProcessFile(CPreparedFileDraft& draft, const CCorrections& corrections, const CUnicodeString& target)
 {
     const bool hasColorPage = !draft.Color.IsEmpty();
-    if (!hasColorPage && !corrections.ChangePixels())
+    if (!hasColorPage && !corrections.ChangesPixels())
         return std::move(draft.Bilevel);
 
     if (hasColorPage && !corrections.IsDeskewing()) {
@@ -119,7 +120,7 @@ CTempFile NewTempFileBeside(const CUnicodeString& target)
 void FinishPreparedFile(CPreparedFileDraft draft, const CUnicodeString& target, const CExportSettings& settings)
 {
     const CCorrections corrections = TakeCorrections(draft, settings.Flags);
-    CTempFile file = JoinMainPages(draft, corrections, target);
+    CTempFile file = PostProcessFile(draft, corrections, target);
     if (!draft.Preview.IsEmpty()) {
         AppendPreviewPage(draft.Preview, settings.PreviewSize, corrections.Tangent, file);
         MarkPreviewPage(file.Name());
