@@ -61,7 +61,8 @@ public:
                                       KestObjects::CArray<KestObjects::CUnicodeString>& names) = 0;
 
     // Prepare an image of the host's, of any colour class, into the target file. Its resolution must be 1 dpi or more,
-    // unless the mode imposes one. A bitmap must have 1, 8 or 24 bits a pixel; a packed one may also have 4, 16 or 32.
+    // unless the mode imposes one. A bitmap may have 1, 4, 8, 16, 24 or 32 bits a pixel. The indexes of an HBITMAP are
+    // taken as darkness, whatever its colour table; a packed bitmap of 32 bits must have bit fields.
     virtual void PrepareBitmapToFile(HANDLE bitmap, const KestObjects::CUnicodeString& target, int xResolution,
                                      int yResolution, IPrepareImageMode* mode) = 0;
     virtual void PrepareMemoryImageToFile(const MemoryImageDescription* description,

@@ -219,9 +219,34 @@ TEST_F(BmpFile, TheDisplayPaletteOfAPackedTrueColourBitmapIsNotTakenForPixels)
 TEST_F(BmpFile, TheIndexesOfABitmapHandleAreDarkness)
 {
     EXPECT_EQ(ReadHandle(CBitmapExt(CreateBitmap(2, 2, 1, Bytes{0x80, 0, 0, 0})).get(), Gray8), (Bytes{255, 0, 0, 0}));
+    EXPECT_EQ(ReadHandle(CBitmapExt(CreateBitmap(3, 1, 4, Bytes{0x01, 0xF0})).get(), Gray8), (Bytes{0, 17, 255}));
     EXPECT_EQ(ReadHandle(CBitmapExt(CreateBitmap(2, 2, 8, Bytes{1, 2, 3, 4})).get(), Gray8), (Bytes{1, 2, 3, 4}));
-    EXPECT_EQ(ReadHandle(CBitmapExt(CreateBitmap(1, 1, 24, Bytes{1, 2, 3, 0})).get(), ImageColorType::RGB),
-              (Bytes{3, 2, 1}));
+}
+
+TEST_F(BmpFile, ADeepBitmapHandleHasTheUsualFieldsUnlessItNamesItsOwn)
+{
+    const auto read = [](uint16_t bits, const Bytes& pixel, CColorMasks masks = {}) {
+        const uint32_t compression = masks == CColorMasks{} ? BI_RGB : BI_BITFIELDS;
+        std::span<uint8_t> pixels;
+        const CBitmapExt section(CreateDIBSection(
+            {{.biWidth = 1, .biHeight = 1, .biBitCount = bits, .biCompression = compression}, {}, masks}, pixels));
+        std::ranges::copy(pixel, pixels.begin());
+        return ReadHandle(section.get(), ImageColorType::RGB);
+    };
+    const Bytes color{8, 16, 24};
+    EXPECT_EQ(read(16, {0x43, 0x04}), color);
+    EXPECT_EQ(read(16, {0x83, 0x08}, {0xF800, 0x07E0, 0x001F}), color);
+    EXPECT_EQ(read(24, {24, 16, 8}), color);
+    EXPECT_EQ(read(32, {24, 16, 8, 99}), color);
+    EXPECT_EQ(read(32, {8, 16, 24, 99}, {0xFF, 0xFF00, 0xFF0000}), color);
+    EXPECT_EQ(ReadHandle(CBitmapExt(CreateBitmap(1, 1, 32, Bytes{24, 16, 8, 99})).get(), ImageColorType::RGB), color);
+    EXPECT_EQ(ErrorKeyOf([&] { read(16, {}, {3, 6, 8}); }), Invalid);
+}
+
+TEST_F(BmpFile, ABitmapHandleThatIsTooLargeOrGoneIsAnError)
+{
+    const CBitmapExt tooWide(CreateBitmap(MaxImageSize + 1, 1, 1));
+    EXPECT_EQ(ErrorKeyOf([&] { ReadHandle(tooWide.get(), RLE); }), Unsupported);
 
     CBitmapExt deletedEarly(CreateBitmap(2, 2, 1));
     auto pump = std::make_unique<CReadBmp>(RLE, deletedEarly.get(), DefaultResolution);

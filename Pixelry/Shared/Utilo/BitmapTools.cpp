@@ -1,7 +1,7 @@
 #include "BitmapTools.h"
 
-#include "ByteOrder.h"
 #include "GlobalMemory.h"
+#include "ReadBmp.h"
 #include "Resolution.h"
 
 namespace {
@@ -18,19 +18,7 @@ BITMAPINFOHEADER ReadPackedHeader(HGLOBAL block)
     const CGlobalLock lock(block);
     if (lock.Bytes().size() < sizeof(BITMAPINFOHEADER))
         GenCheck(NORESOURCE);
-
-    CByteReader fields(lock.Bytes());
-    return {.biSize = fields.Read<uint32_t>(),
-            .biWidth = fields.Read<int32_t>(),
-            .biHeight = fields.Read<int32_t>(),
-            .biPlanes = fields.Read<uint16_t>(),
-            .biBitCount = fields.Read<uint16_t>(),
-            .biCompression = fields.Read<uint32_t>(),
-            .biSizeImage = fields.Read<uint32_t>(),
-            .biXPelsPerMeter = fields.Read<int32_t>(),
-            .biYPelsPerMeter = fields.Read<int32_t>(),
-            .biClrUsed = fields.Read<uint32_t>(),
-            .biClrImportant = fields.Read<uint32_t>()};
+    return ParseBitmapInfoHeader(lock.Bytes());
 }
 
 int32_t GetExtent(int32_t signedExtent)

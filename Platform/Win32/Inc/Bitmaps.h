@@ -47,6 +47,7 @@ using CPalette = std::array<RGBQUAD, 1 << MaxPaletteBits>;
 // The bits of red, green and blue in a pixel of 16 or 32 bits.
 using CColorMasks = std::array<uint32_t, 3>;
 inline constexpr CColorMasks RGB555Masks{0x7C00, 0x03E0, 0x001F};
+inline constexpr CColorMasks RGB888Masks{0xFF0000, 0x00FF00, 0x0000FF};
 
 struct BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;

@@ -22,8 +22,6 @@ CBitmapReadPump::CBitmapReadPump(HBITMAP bitmap, const CBmpHeader& header)
     , m_bitmap(bitmap)
     , m_row(header.Stride())
 {
-    const int bits = header.BitsPerPixel();
-    Assert(bits == 1 || bits == MaxPaletteBits || bits == TrueColorBits);
 }
 
 std::span<const uint8_t> CBitmapReadPump::GetRow(int y)

@@ -5,8 +5,7 @@
 
 bool IsBmpSignature(std::span<const uint8_t> firstBytes);
 
-// The one page of a BMP file. Any page of more than 1 bit a pixel counts as a colour page, even our own
-// grey ones.
+// The one page of a BMP file. Any page of more than 1 bit a pixel counts as a colour page, even our own grey ones.
 class CBmpFile : public CImageFile {
 public:
     std::unique_ptr<CPump> CreateReadPump(CLineRange lines, ImageColorType colorType) const override;

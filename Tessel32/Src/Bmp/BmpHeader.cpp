@@ -6,7 +6,7 @@
 #include "ByteOrder.h"
 #include "ColorFormulas.h"
 #include "ColorPumps.h"
-#include "ImageFile.h"
+#include "ReadBmp.h"
 
 namespace {
 
@@ -44,16 +44,31 @@ std::span<const uint8_t> ReadUpTo(CFileExt& file, int64_t offset, std::span<uint
 
 } // namespace
 
+BITMAPINFOHEADER ParseBitmapInfoHeader(std::span<const uint8_t> bytes)
+{
+    CByteReader reader(bytes);
+    return {
+        .biSize = reader.Read<uint32_t>(),
+        .biWidth = reader.Read<int32_t>(),
+        .biHeight = reader.Read<int32_t>(),
+        .biPlanes = reader.Read<uint16_t>(),
+        .biBitCount = reader.Read<uint16_t>(),
+        .biCompression = reader.Read<uint32_t>(),
+        .biSizeImage = reader.Read<uint32_t>(),
+        .biXPelsPerMeter = reader.Read<int32_t>(),
+        .biYPelsPerMeter = reader.Read<int32_t>(),
+        .biClrUsed = reader.Read<uint32_t>(),
+        .biClrImportant = reader.Read<uint32_t>(),
+    };
+}
+
 CBmpHeader::CBmpHeader(int bitsPerPixel, CSize size, const CResolution& resolution)
     : m_info{.biWidth = size.cx, .biHeight = size.cy, .biBitCount = static_cast<uint16_t>(bitsPerPixel)}
 {
     Assert(IsDibDepth(bitsPerPixel) && !HasColorMasks(m_info));
     Assert(IsValidImageSize(size.cx) && IsValidImageSize(size.cy));
     SetResolution(resolution);
-    if (bitsPerPixel != TrueColorBits) {
-        m_palette = MakeDarknessPalette(bitsPerPixel);
-        m_paletteSize = ColorCount();
-    }
+    SetDarknessPalette();
     m_pixelOffset = FileHeaderBytes + InfoHeaderBytes + ColorCount() * PaletteEntryBytes;
 }
 
@@ -71,7 +86,7 @@ CBmpHeader::CBmpHeader(CFileExt& file)
     m_pixelOffset = fileHeader.Read<uint32_t>();
     Require(fileSize != 0 && m_pixelOffset != 0);
 
-    ParseInfoHeader(start.subspan(FileHeaderBytes));
+    m_info = ParseBitmapInfoHeader(start.subspan(FileHeaderBytes));
     CheckInfoHeader();
     ParseMasks(start.subspan(FileHeaderBytes + InfoHeaderBytes));
     if (ColorCount() > 0) {
@@ -85,13 +100,12 @@ CBmpHeader::CBmpHeader(CFileExt& file)
 CBmpHeader::CBmpHeader(std::span<const uint8_t> packedBitmap, const CResolution& resolution)
 {
     Require(packedBitmap.size() >= InfoHeaderBytes);
-    ParseInfoHeader(packedBitmap);
+    m_info = ParseBitmapInfoHeader(packedBitmap);
     if (m_info.biPlanes != 1)
         GenCheck(ERR_TSL32_UNSUPPORTED_IMAGE_FILE);
     CheckInfoHeader();
     CheckSupported();
-    if (!IsValidImageSize(Width()) || !IsValidImageSize(Height()))
-        GenCheck(ERR_TSL32_UNSUPPORTED_IMAGE_FILE);
+    CheckSize();
     if (m_info.biXPelsPerMeter < 1 || m_info.biYPelsPerMeter < 1)
         SetResolution(resolution);
 
@@ -105,6 +119,23 @@ CBmpHeader::CBmpHeader(std::span<const uint8_t> packedBitmap, const CResolution&
     const int64_t hintEnd = PaletteOffset() + int64_t{m_info.biClrUsed} * PaletteEntryBytes;
     if (BitsPerPixel() > MaxPaletteBits && hintEnd <= maxPixelOffset)
         m_pixelOffset = hintEnd;
+}
+
+CBmpHeader::CBmpHeader(HBITMAP bitmap, const CResolution& resolution)
+{
+    BITMAP description;
+    if (!GetObject(bitmap, description))
+        GenCheck(NORESOURCE);
+    m_info = {.biWidth = description.bmWidth, .biHeight = description.bmHeight, .biBitCount = description.bmBitsPixel};
+    CheckSize();
+    SetResolution(resolution);
+    SetDarknessPalette();
+
+    if (DIBSECTION section; GetObject(bitmap, section) && section.dsBmih.biCompression == BI_BITFIELDS)
+        m_masks = section.dsBitfields;
+    else if (BitsPerPixel() > TrueColorBits)
+        m_masks = RGB888Masks;
+    Require(AreMasksDisjoint(m_masks));
 }
 
 void CBmpHeader::Write(CFileExt& file) const
@@ -163,24 +194,6 @@ void CBmpHeader::Require(bool isValid) const
         GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, m_fileName);
 }
 
-void CBmpHeader::ParseInfoHeader(std::span<const uint8_t> bytes)
-{
-    CByteReader reader(bytes);
-    m_info = {
-        .biSize = reader.Read<uint32_t>(),
-        .biWidth = reader.Read<int32_t>(),
-        .biHeight = reader.Read<int32_t>(),
-        .biPlanes = reader.Read<uint16_t>(),
-        .biBitCount = reader.Read<uint16_t>(),
-        .biCompression = reader.Read<uint32_t>(),
-        .biSizeImage = reader.Read<uint32_t>(),
-        .biXPelsPerMeter = reader.Read<int32_t>(),
-        .biYPelsPerMeter = reader.Read<int32_t>(),
-        .biClrUsed = reader.Read<uint32_t>(),
-        .biClrImportant = reader.Read<uint32_t>(),
-    };
-}
-
 void CBmpHeader::CheckInfoHeader() const
 {
     Require(m_info.biSize >= InfoHeaderBytes);
@@ -195,10 +208,24 @@ void CBmpHeader::CheckSupported() const
         GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
 }
 
+void CBmpHeader::CheckSize() const
+{
+    if (!IsValidImageSize(Width()) || !IsValidImageSize(Height()))
+        GenCheck(ERR_TSL32_UNSUPPORTED_IMAGE_FILE);
+}
+
 void CBmpHeader::SetResolution(const CResolution& resolution)
 {
     m_info.biXPelsPerMeter = (resolution.X * InchesPerMetre).Round();
     m_info.biYPelsPerMeter = (resolution.Y * InchesPerMetre).Round();
+}
+
+void CBmpHeader::SetDarknessPalette()
+{
+    if (BitsPerPixel() > MaxPaletteBits)
+        return;
+    m_palette = MakeDarknessPalette(BitsPerPixel());
+    m_paletteSize = ColorCount();
 }
 
 // Of the palette that must be there. Deep pixels have none, unless true colour announces exactly one entry.

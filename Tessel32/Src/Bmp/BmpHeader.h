@@ -20,6 +20,9 @@ public:
     // The pixels are known to lie inside the block. The resolution serves when the bitmap has none.
     CBmpHeader(std::span<const uint8_t> packedBitmap, const CResolution& resolution);
 
+    // Only a section with bit fields says what its pixels mean. Any other bitmap has the usual fields, or darkness.
+    CBmpHeader(HBITMAP bitmap, const CResolution& resolution);
+
     // Writes all that comes before the pixels.
     void Write(CFileExt& file) const;
 
@@ -47,10 +50,11 @@ public:
 
 private:
     void Require(bool isValid) const;
-    void ParseInfoHeader(std::span<const uint8_t> bytes);
     void CheckInfoHeader() const;
     void CheckSupported() const;
+    void CheckSize() const;
     void SetResolution(const CResolution& resolution);
+    void SetDarknessPalette();
 
     bool HasStoredMasks() const { return HasColorMasks(m_info) && m_info.biCompression == BI_BITFIELDS; }
     int64_t ColorCount() const;

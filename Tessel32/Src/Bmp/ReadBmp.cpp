@@ -12,7 +12,7 @@ CReadBmp::CReadBmp(ImageColorType colorType, HANDLE bitmap, const CResolution& r
 {
     Assert(bitmap != nullptr);
     if (BITMAP description; GetObject(bitmap, description)) {
-        const CBmpHeader header(description.bmBitsPixel, {description.bmWidth, description.bmHeight}, resolution);
+        const CBmpHeader header(static_cast<HBITMAP>(bitmap), resolution);
         Emplace<CBitmapReadPump>(static_cast<HBITMAP>(bitmap), header);
         AddConversion(header, colorType, /*invert=*/false);
     } else {
