@@ -138,6 +138,12 @@ TEST_F(PcxFile, PagesComeBackWholeAndInRanges)
     }
 }
 
+TEST_F(PcxFile, ColourLinesCanBeWrittenAsAShallowGrey)
+{
+    const Bytes file = Write({0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 0}, {ImageColorType::RGB, 2, 2}, 4);
+    EXPECT_EQ(Read(Open(file, Gray4)), (Bytes{0xF0, 0xBF}));
+}
+
 TEST_F(PcxFile, TheHeaderDecidesBetweenBilevelGreyAndPalette)
 {
     const Bytes colors{1, 2, 3, 4, 5, 6};

@@ -66,7 +66,7 @@ public:
     }
 
 private:
-    static int BitsOf(ImageColorType type) { return GetColorTypeBitsAndSamples(type).BitsPerPixel(); }
+    static int PackedGreyBits(ImageColorType type) { return GetColorTypeBitsAndSamples(type).BitsPerPixel(); }
 
     template<class Pump, class... Arguments>
     ImageColorType Add(ImageColorType result, const Arguments&... arguments)
@@ -83,19 +83,19 @@ private:
             return Add<CGrayToYCCPump>(YCC);
         if (m_target == Gray16)
             return Add<CByteToWordPump>(Gray16);
-        m_chain.Emplace<CDecreaseGreyPump>(BitsOf(m_target));
-        return Add<CPackGray>(m_target, m_width, BitsOf(m_target));
+        m_chain.Emplace<CDecreaseGreyPump>(PackedGreyBits(m_target));
+        return Add<CPackGray>(m_target, m_width, PackedGreyBits(m_target));
     }
 
     ImageColorType AddUnpacking(ImageColorType from)
     {
-        m_chain.Emplace<CUnpackGray>(m_width, BitsOf(from));
-        return Add<CIncreaseGreyPump>(Gray8, BitsOf(from));
+        m_chain.Emplace<CUnpackGray>(m_width, PackedGreyBits(from));
+        return Add<CIncreaseGreyPump>(Gray8, PackedGreyBits(from));
     }
 
     ImageColorType AddBinarization(ImageColorType from)
     {
-        return Add<CBinarizationPump>(RLE, m_width, m_resolution, BitsOf(from));
+        return Add<CBinarizationPump>(RLE, m_width, m_resolution, PackedGreyBits(from));
     }
 
     CCompoundPump& m_chain;
@@ -110,7 +110,6 @@ CFormatConvertPump::CFormatConvertPump(ImageColorType from, ImageColorType to, i
                                        bool invert)
 {
     Assert(IsValidColorType(from) && IsValidColorType(to));
-    Assert(!(invert && IsColorColorType(from) && IsGrayColorType(to) && to != Gray8));
 
     CChainBuilder builder(*this, to, width, resolution);
     ImageColorType type = from;
