@@ -5,6 +5,13 @@
 #include "Bitmaps.h"
 #include "UnitConvertPump.h"
 
+// The kernels of the next four pumps, for whole pixels. Unless the pixels grow, the output may begin at or below the
+// input.
+void ConvertRGBToYCC(std::span<const uint8_t> input, uint8_t* output);
+void ConvertYCCToRGB(std::span<const uint8_t> input, uint8_t* output);
+void ConvertYCCToGray(std::span<const uint8_t> input, uint8_t* output);
+void ConvertGrayToYCC(std::span<const uint8_t> input, uint8_t* output);
+
 class CRGBToYCCPump : public CUnitConvertPump {
 public:
     CRGBToYCCPump();

@@ -42,41 +42,6 @@ private:
     int m_missingBits = 0;
 };
 
-VECTORIZED void ConvertRGBToYCC(std::span<const uint8_t> input, uint8_t* output)
-{
-    ForEachPixel<ColorPixelBytes, ColorPixelBytes>(input, output, [](const uint8_t* rgb, uint8_t* ycc) {
-        const CYCCPixel pixel = RGBToYCC(rgb[0], rgb[1], rgb[2]);
-        ycc[0] = pixel.Y;
-        ycc[1] = static_cast<uint8_t>(pixel.Cb);
-        ycc[2] = static_cast<uint8_t>(pixel.Cr);
-    });
-}
-
-VECTORIZED void ConvertYCCToRGB(std::span<const uint8_t> input, uint8_t* output)
-{
-    ForEachPixel<ColorPixelBytes, ColorPixelBytes>(input, output, [](const uint8_t* ycc, uint8_t* rgb) {
-        const CRGBPixel pixel = YCCToRGB(ycc[0], static_cast<int8_t>(ycc[1]), static_cast<int8_t>(ycc[2]));
-        rgb[0] = pixel.Red;
-        rgb[1] = pixel.Green;
-        rgb[2] = pixel.Blue;
-    });
-}
-
-VECTORIZED void ConvertYCCToGray(std::span<const uint8_t> input, uint8_t* output)
-{
-    ForEachPixel<ColorPixelBytes, 1>(input, output,
-                                     [](const uint8_t* ycc, uint8_t* gray) { *gray = LuminanceToGray(ycc[0]); });
-}
-
-VECTORIZED void ConvertGrayToYCC(std::span<const uint8_t> input, uint8_t* output)
-{
-    ForEachPixel<1, ColorPixelBytes>(input, output, [](const uint8_t* gray, uint8_t* ycc) {
-        ycc[0] = GrayToLuminance(*gray);
-        ycc[1] = 0;
-        ycc[2] = 0;
-    });
-}
-
 void LookUpColors(std::span<const uint8_t> indexes, uint8_t* rgb, const CPalette& palette)
 {
     for (const uint8_t index : indexes) {
@@ -140,6 +105,41 @@ VECTORIZED void ExchangeRedAndBlue(std::span<const uint8_t> input, uint8_t* outp
 }
 
 } // namespace
+
+VECTORIZED void ConvertRGBToYCC(std::span<const uint8_t> input, uint8_t* output)
+{
+    ForEachPixel<ColorPixelBytes, ColorPixelBytes>(input, output, [](const uint8_t* rgb, uint8_t* ycc) {
+        const CYCCPixel pixel = RGBToYCC(rgb[0], rgb[1], rgb[2]);
+        ycc[0] = pixel.Y;
+        ycc[1] = static_cast<uint8_t>(pixel.Cb);
+        ycc[2] = static_cast<uint8_t>(pixel.Cr);
+    });
+}
+
+VECTORIZED void ConvertYCCToRGB(std::span<const uint8_t> input, uint8_t* output)
+{
+    ForEachPixel<ColorPixelBytes, ColorPixelBytes>(input, output, [](const uint8_t* ycc, uint8_t* rgb) {
+        const CRGBPixel pixel = YCCToRGB(ycc[0], static_cast<int8_t>(ycc[1]), static_cast<int8_t>(ycc[2]));
+        rgb[0] = pixel.Red;
+        rgb[1] = pixel.Green;
+        rgb[2] = pixel.Blue;
+    });
+}
+
+VECTORIZED void ConvertYCCToGray(std::span<const uint8_t> input, uint8_t* output)
+{
+    ForEachPixel<ColorPixelBytes, 1>(input, output,
+                                     [](const uint8_t* ycc, uint8_t* gray) { *gray = LuminanceToGray(ycc[0]); });
+}
+
+VECTORIZED void ConvertGrayToYCC(std::span<const uint8_t> input, uint8_t* output)
+{
+    ForEachPixel<1, ColorPixelBytes>(input, output, [](const uint8_t* gray, uint8_t* ycc) {
+        ycc[0] = GrayToLuminance(*gray);
+        ycc[1] = 0;
+        ycc[2] = 0;
+    });
+}
 
 CRGBToYCCPump::CRGBToYCCPump()
     : CUnitConvertPump(ColorPixelBytes, ColorPixelBytes)
