@@ -110,6 +110,48 @@ TEST(ColorRotation, ReadsThePageOncePerBandHoweverSmallThePipe)
     }
 }
 
+TEST(ColorRotation, TurnsThePageOfAFileOfAnyFormatInOneBandAndInSeveral)
+{
+    using enum ImageFileFormat;
+    const CScratchFolder folder;
+    const CPixels scan = ScannedPage(TextPage(83, 61), 3);
+    for (const ImageFileFormat format : {Bmp, Tiff, Jpeg, Png}) {
+        const CPageLayout layout{ImageColorType::RGB, scan.Width, scan.Height};
+        RunSink(CImageFile::Create(folder.Name("page"), layout, {format, ImageCompression::Default, {8, 3}})
+                    ->CreateWritePump(),
+                scan.Samples);
+
+        for (const ImageColorType type : {ImageColorType::Gray8, ImageColorType::RGB, ImageColorType::YCC}) {
+            const auto page = CImageFile::Open(folder.Name("page"), type);
+            const CPixels pixels = FromLines(RunSource(page->CreateReadPipe()), type, scan.Width);
+            for (const ImageRotation turn : Turns) {
+                for (const int bandBytes : {2000, CColorRotatePump::MaxBandBytes}) {
+                    EXPECT_EQ(RunSource(std::make_unique<CColorRotatePump>(*page, turn, bandBytes)),
+                              Turned(pixels, turn).Samples)
+                        << "format " << ToNumber(format) << ", type " << ToNumber(type) << ", turn " << ToNumber(turn);
+                }
+            }
+        }
+    }
+}
+
+TEST(ColorRotation, AFileThatEndsEarlyIsInvalid)
+{
+    const CScratchFolder folder;
+    RunSink(CImageFile::Create(folder.Name("page"), {ImageColorType::RGB, 40, 30},
+                               {ImageFileFormat::Bmp, ImageCompression::Default, {8, 3}})
+                ->CreateWritePump(),
+            RandomPage(40, 30, 3, 1).Samples);
+    Bytes file = folder.Read("page");
+    file.resize(file.size() / 2);
+
+    const auto page = CImageFile::Open(folder.Write("page", file));
+    for (const ImageRotation turn : Turns) {
+        EXPECT_EQ(ErrorKeyOf([&] { RunSource(std::make_unique<CColorRotatePump>(*page, turn)); }),
+                  "ERR_TSL32_INVALID_IMAGE_FILE");
+    }
+}
+
 TEST(ColorMirror, ReversesThePixelsAndKeepsTheirBytesInOrder)
 {
     for (const CSize size : Sizes) {
@@ -173,6 +215,26 @@ TEST(RLERotation, FailsOnAPageThatEndsEarlyAndLeavesNoFile)
         EXPECT_EQ(pipeLine.Run(), RunResult::Aborted);
         EXPECT_THAT(folder.TempFiles(), IsEmpty());
     }
+}
+
+TEST(RLERotation, RefusesABandWhoseRunsPassTheLimitAndLeavesNoFile)
+{
+    // A white band goes to its file first; some 770 of the densest lines then fill the 50 MB of the next.
+    constexpr int BandLines = 800;
+    CPixels stripes(MaxImageSize, 1);
+    for (int x = 0; x < stripes.Width; x += 2)
+        stripes.At(x, 0) = CPixels::Black;
+    const Bytes denseLine = ToRLE(stripes);
+    Bytes lines = LinesWithRect(BandLines, {});
+    lines.reserve(lines.size() + BandLines * denseLine.size());
+    for (int y = 0; y < BandLines; ++y)
+        lines.insert(lines.end(), denseLine.begin(), denseLine.end());
+
+    const CScratchFolder folder;
+    const CSize size{MaxImageSize, CPump::MaxPorts * BandLines};
+    EXPECT_EQ(ErrorKeyOf([&] { RunPump(NewRLETurn(Right, size, UsualBlockBytes), lines); }),
+              "ERR_MORVL_HUGERLEIMAGE_OVERFLOW");
+    EXPECT_THAT(folder.TempFiles(), IsEmpty());
 }
 
 TEST(HugeRLEImage, GrowsInPlaceUpToItsLimit)
