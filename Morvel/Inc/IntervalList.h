@@ -29,6 +29,12 @@ private:
     CArray<CInterval> m_intervals;
 };
 
+// Whether a line of 1 byte a pixel can be painted in that colour.
+constexpr bool IsGray(COLORREF color)
+{
+    return GetRValue(color) == GetGValue(color) && GetRValue(color) == GetBValue(color);
+}
+
 // Sets pixels of a line of 1 or 3 bytes a pixel. Grey gets the darkness of the colour's low byte; any other line gets
 // its three bytes, the lowest first.
 void PaintInterval(uint8_t* line, int pixelBytes, const CInterval& interval);

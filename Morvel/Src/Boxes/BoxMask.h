@@ -1,6 +1,5 @@
 #pragma once
 
-#include "IntervalList.h"
 #include "RLELine.h"
 #include "RectWalker.h"
 
@@ -18,17 +17,18 @@ public:
     RLELine TakeLine();
 
 private:
+    void AddEdges(std::span<const int> boxes, int step);
     void BuildLine();
 
     CRectWalker m_walker;
     int m_width;
     Side m_side;
-    CIntervalList m_intervals;
+    CArray<int32_t> m_steps; // how many more boxes cover each pixel of the line than the pixel before it
     CArray<CRun> m_line;
 };
 
-// Inserts the columns of a box, as far as they lie within the width.
-void InsertBox(CIntervalList& intervals, const CRect& box, int width, uint32_t value);
+// The columns of a box that lie within the width. The run may be empty.
+CRun GetBoxRun(const CRect& box, int width);
 
 // Whether the boxes reach all four edges of the page and cross none of them.
 bool AreBoxesBoundedBy(std::span<const CRect> boxes, CSize size);

@@ -6,11 +6,6 @@ namespace {
 
 constexpr COLORREF YCCWhite = RGB(UINT8_MAX, 0, 0);
 
-bool IsGray(COLORREF color)
-{
-    return GetRValue(color) == GetGValue(color) && GetRValue(color) == GetBValue(color);
-}
-
 void Complement(std::span<uint8_t> bytes)
 {
     for (uint8_t& byte : bytes)
@@ -24,7 +19,7 @@ CColorBoxesPump::CColorBoxesPump(const CPageLayout& layout)
     , m_pixelBytes(GetColorTypeBitsAndSamples(layout.ColorType).SamplesPerPixel)
 {
     Assert(layout.ColorType == ImageColorType::Gray8 || IsColorColorType(layout.ColorType));
-    Assert(layout.Width >= 1 && layout.Height >= 1);
+    Assert(layout.Width >= 1 && layout.Width <= MaxRLESize && layout.Height >= 1);
     SetInput(0, {.Minimum = int64_t{m_width} * m_pixelBytes});
     SetOutput(0, {.Minimum = int64_t{m_width} * m_pixelBytes});
 }
@@ -64,6 +59,7 @@ CColorPaintBoxesPump::CColorPaintBoxesPump(const CPageLayout& layout, std::span<
     : CColorBoxesPump(layout)
     , m_walker(boxes)
     , m_colors(colors)
+    , m_isCovered(layout.Width)
 {
     Assert(colors.size() == boxes.size());
     Assert(PixelBytes() == ColorPixelBytes || std::ranges::all_of(colors, IsGray));
@@ -78,13 +74,30 @@ void CColorPaintBoxesPump::Start()
 void CColorPaintBoxesPump::ChangeLine(uint8_t* line)
 {
     if (m_walker.HasChanged()) {
+        FindVisibleBoxes();
         m_intervals.DeleteAll();
-        for (const int box : m_walker.Active())
-            InsertBox(m_intervals, m_walker.Rect(box), Width(), m_colors[box]);
+        for (int i = m_visible.Size() - 1; i >= 0; --i)
+            m_intervals.InsertRange(m_visible[i].Start, m_visible[i].End, m_visible[i].Value);
     }
     for (const CInterval& interval : m_intervals)
         PaintInterval(line, PixelBytes(), interval);
     m_walker.NextLine();
+}
+
+// Inserting an interval costs more the more there are, so the boxes that others hide are left out beforehand.
+void CColorPaintBoxesPump::FindVisibleBoxes()
+{
+    m_visible.DeleteAll();
+    std::ranges::fill(m_isCovered, false);
+    const std::span<const int> boxes = m_walker.Active();
+    for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+        const CRun run = GetBoxRun(m_walker.Rect(*box), Width());
+        uint8_t* const pixels = m_isCovered.Data() + run.Start;
+        if (std::memchr(pixels, false, run.Length()) != nullptr) {
+            std::fill_n(pixels, run.Length(), true);
+            m_visible.Add({run.Start, run.End, m_colors[*box]});
+        }
+    }
 }
 
 CColorInvertBoxesPump::CColorInvertBoxesPump(const CPageLayout& layout, std::span<const CRect> boxes)

@@ -3,6 +3,7 @@
 // The pumps that apply boxes to lines of the types Gray8, RGB and YCC. Each keeps its own copy of the boxes.
 
 #include "BoxMask.h"
+#include "IntervalList.h"
 #include "PageLayout.h"
 #include "Pump.h"
 
@@ -47,9 +48,12 @@ public:
 
 private:
     void ChangeLine(uint8_t* line) override;
+    void FindVisibleBoxes();
 
     CRectWalker m_walker;
     CArray<COLORREF> m_colors;
+    CArray<uint8_t> m_isCovered; // for each pixel
+    CArray<CInterval> m_visible; // the boxes that show on the line, the winning one first
     CIntervalList m_intervals;
 };
 

@@ -17,11 +17,6 @@ CArray<CRegion> GetRegions(std::span<const ColorZone> zones)
     return regions;
 }
 
-constexpr bool IsGray(COLORREF color)
-{
-    return GetRValue(color) == GetGValue(color) && GetGValue(color) == GetBValue(color);
-}
-
 // Paints the pixels of the interval that lie within the radius of a run.
 void PaintNearRuns(uint8_t* line, int channels, const CInterval& interval, std::span<const CRun> runs, int radius)
 {
