@@ -47,6 +47,9 @@ public:
 private:
     friend class CPipeLine;
 
+    // The step that earns the grace, and two more.
+    static constexpr int GraceSteps = 3;
+
     enum class StepResult { Done, MustWait };
 
     void AppendLink(CPump& pump, int port);
@@ -56,6 +59,7 @@ private:
     void Reset();
     StepResult Step(bool isTraced);
     void ApplyGraceRule();
+    bool HasProgressed() const;
     void CompletePumps();
     void EndPumps(std::exception_ptr& firstFailure) noexcept;
 

@@ -8,6 +8,9 @@ enum class RunResult {
     Aborted = 2,
 };
 
+// In the order in which they are stepped.
+using CPipeList = CList<CPipe>;
+
 // The root of a pipeline: it owns the pipes and the pumps, and runs them on the caller's thread. Whatever its pumps
 // borrow (a file, a buffer) must outlive it.
 class CPipeLine : public CPump {
@@ -30,8 +33,9 @@ private:
     RunResult RunAndComplete();
     RunResult RunPasses();
     PumpState RunPass();
+    bool HasProgressed() const;
     std::exception_ptr EndAll() noexcept;
 
-    CList<CPipe> m_pipes; // owned
+    CPipeList m_pipes; // owned
     bool m_isTraced = false;
 };

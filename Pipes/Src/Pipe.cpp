@@ -3,13 +3,6 @@
 #include "PipeLine.h"
 #include "Section.h"
 
-namespace {
-
-// The step that earns the grace, and two more.
-constexpr int GraceSteps = 3;
-
-} // namespace
-
 CPipe::CPipe(CPipeLine& pipeLine, int capacity)
     : m_pipeLine(pipeLine)
     , m_capacity(capacity)
@@ -114,6 +107,16 @@ void CPipe::ApplyGraceRule()
     }
     if (IsInGrace())
         --m_graceSteps;
+}
+
+// In this pass. Unlike the pipe's state, it does not count the earning of grace.
+bool CPipe::HasProgressed() const
+{
+    for (int i = 0; i < PumpCount(); ++i) {
+        if (PumpAt(i).m_state == PumpState::Ok)
+            return true;
+    }
+    return false;
 }
 
 void CPipe::CompletePumps()

@@ -77,9 +77,13 @@ RunResult CPipeLine::RunAndComplete()
 
 RunResult CPipeLine::RunPasses()
 {
+    // Stuck pipes that earn their grace in turns would keep the state Ok for ever. After one round all have had it.
     PumpState state = PumpState::Ok;
-    for (CDelayedWaitCursor cursor; state == PumpState::Ok; cursor.Update())
+    int idlePasses = 0;
+    for (CDelayedWaitCursor cursor; state == PumpState::Ok && idlePasses <= CPipe::GraceSteps; cursor.Update()) {
         state = RunPass();
+        idlePasses = HasProgressed() ? 0 : idlePasses + 1;
+    }
 
     if (state == PumpState::Complete || state == PumpState::Break)
         return RunResult::Complete;
@@ -120,6 +124,15 @@ PumpState CPipeLine::RunPass()
         Assert(idleSteps < pipeCount);
     }
     return state;
+}
+
+bool CPipeLine::HasProgressed() const
+{
+    for (const CPipe& pipe : m_pipes) {
+        if (pipe.HasProgressed())
+            return true;
+    }
+    return false;
 }
 
 // Returns the first failure, after every pump has been ended all the same.

@@ -124,6 +124,22 @@ TEST_F(PipeLine, GraceLiftsTheQuotaForAPumpThatNeedsMoreThanItSaid)
     EXPECT_THAT(seen, ElementsAre(200, 200, 250));
 }
 
+TEST(PipeLineRun, StallsAlthoughItsPipesTakeTurnsAtTheirGrace)
+{
+    constexpr int MaxSteps = 100;
+    std::string calls;
+    CPipeLine pipeLine;
+    for (const int busySteps : {1, 2, 3}) {
+        const auto trickle = [busySteps, step = 0](CScriptedPump& pump) mutable {
+            if (++step <= busySteps)
+                pump.Commit(0, pump.OutputSpace(0, 1));
+            return step < MaxSteps ? ProcessResult::NothingMore : ProcessResult::Abort;
+        };
+        pipeLine.AddPipe(100) << std::make_unique<CScriptedPump>(calls, trickle) << std::make_unique<CNullPump>();
+    }
+    EXPECT_EQ(pipeLine.Run(), RunResult::Stalled);
+}
+
 TEST_F(PipeLine, UsingMoreThanWasGrantedIsAnAssertion)
 {
     Add([](CScriptedPump& pump) {
