@@ -19,13 +19,13 @@ struct CConnectedArea {
 };
 
 // The user of a labeller, who keeps its own part of the records. The common part is up to date in every call.
-//   AddRun     the run belongs to the area; the overlap is the number of its pixels that have a black one above them
-//   JoinAreas  the second area has become a part of the first
-//   CloseArea  the area is complete, and its record is about to go
+//   AddRunToArea  the run belongs to the area; the overlap counts its pixels that have a black one above them
+//   JoinAreas     the second area has become a part of the first
+//   CloseArea     the area is complete, and its record is about to go
 template<class Collector, class Area>
 concept AreaCollector = requires(Collector& collector, Area& area, const Area& other, CRun run, int y, int overlap)
 {
-    collector.AddRun(area, run, y, overlap);
+    collector.AddRunToArea(area, run, y, overlap);
     collector.JoinAreas(area, other);
     collector.CloseArea(other);
 };
@@ -126,7 +126,7 @@ private:
             node->Bounds.bottom = y + 1;
             node->PixelCount += run.Length();
             node->LastRun = record;
-            collector.AddRun(*node, run, y, overlap);
+            collector.AddRunToArea(*node, run, y, overlap);
             *record++ = {run, node};
         }
         *record = EndOfLine;

@@ -24,6 +24,16 @@ protected:
     // A bound for what whole lines of that size and number can become.
     virtual int64_t MaxOutputBytes(int64_t inputBytes, int lineCount) const;
 
+    // The whole transform of a pump that only measures: shows the runs of each line, and leaves the lines as they are.
+    template<std::invocable<std::span<const CRun>> Observer>
+    static CRun* ObserveLines(RLELine lines, CRun* output, int lineCount, Observer observe)
+    {
+        RLELine line = lines;
+        for (int y = 0; y < lineCount; ++y)
+            observe(RLETakeLine(line));
+        return RLECopyRuns({lines, line}, output);
+    }
+
     int Width() const { return m_width; }
 
 private:

@@ -43,7 +43,7 @@ CRun* CDustWindow::WriteLine(CRun* output)
     return output;
 }
 
-void CDustWindow::AddRun(CFilterDustCA& area, CRun run, int, int)
+void CDustWindow::AddRunToArea(CFilterDustCA& area, CRun run, int, int)
 {
     const int64_t number = m_nextRun++;
     HeldRun(number) = {run, {}, area.LastHeldRun};

@@ -32,7 +32,7 @@ public:
     CRun* WriteLine(CRun* output);
 
     // For the labeller.
-    void AddRun(CFilterDustCA& area, CRun run, int y, int overlap);
+    void AddRunToArea(CFilterDustCA& area, CRun run, int y, int overlap);
     void JoinAreas(CFilterDustCA& area, const CFilterDustCA& joined);
     void CloseArea(const CFilterDustCA& area);
 

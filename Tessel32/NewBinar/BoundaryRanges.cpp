@@ -34,7 +34,7 @@ CBoundaryRanges FindBoundaryRanges(const CBlockHistograms& histograms, int block
             ranges.RemoveAt(i);
     }
     while (ranges.Size() > MaxBoundaryRanges) {
-        const CBoundaryRange* const shortest = std::ranges::min_element(ranges, {}, &CBoundaryRange::Length);
+        const CIntPair* const shortest = std::ranges::min_element(ranges, {}, &CIntPair::Length);
         ranges.RemoveAt(static_cast<int>(shortest - ranges.begin()));
     }
     return ranges;

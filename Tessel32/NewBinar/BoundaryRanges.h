@@ -3,8 +3,8 @@
 #include "BlockHistograms.h"
 #include "FastArray.h"
 
-// The thresholds from Start up to End cut so many edges that they must lie within the grain of paper or ink.
-struct CBoundaryRange {
+// The thresholds from Start up to End.
+struct CIntPair {
     int Start = 0;
     int End = 0;
 
@@ -14,8 +14,8 @@ struct CBoundaryRange {
 
 inline constexpr int MaxBoundaryRanges = 4;
 
-// From light to dark.
-using CBoundaryRanges = CFastArray<CBoundaryRange, MaxBoundaryRanges>;
+// Thresholds that cut so many edges that they must lie within the grain of paper or ink. From light to dark.
+using CBoundaryRanges = CFastArray<CIntPair, MaxBoundaryRanges>;
 
 // The longest ranges of a block's smoothed histograms.
 CBoundaryRanges FindBoundaryRanges(const CBlockHistograms& histograms, int blockSide);

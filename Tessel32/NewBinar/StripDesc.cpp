@@ -9,7 +9,7 @@ constexpr int PaperBinLimit = 12;
 
 bool CStripDesc::IsCovered(const CCluster& cluster) const
 {
-    return std::ranges::any_of(BoundaryRanges, [&](const CBoundaryRange& range) {
+    return std::ranges::any_of(BoundaryRanges, [&](const CIntPair& range) {
         const int overlap = std::min(cluster.Right, range.End) - std::max(cluster.Left, range.Start);
         return range.Contains(cluster.Mean) && 2 * overlap > cluster.CoreWidth();
     });

@@ -47,8 +47,8 @@ std::optional<int> AvoidClusters(const CStripDesc& strip, int proposal)
 // A proposal within a boundary range goes to its dark end, or to the edge of the cluster that lies there.
 std::optional<int> AvoidBoundaryRanges(const CStripDesc& strip, int proposal)
 {
-    const CBoundaryRange* const grain =
-        FindFirst(strip.BoundaryRanges, [&](const CBoundaryRange& range) { return range.Contains(proposal); });
+    const CIntPair* const grain =
+        FindFirst(strip.BoundaryRanges, [&](const CIntPair& range) { return range.Contains(proposal); });
     if (grain == nullptr)
         return proposal;
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -54,6 +55,18 @@ CPixels StrokesPage(int pixelsPerLine)
     for (int x = 0; x < page.Width; x += 10) {
         for (int y = 100; y < page.Height - 200; y += 50)
             page.Fill({x, y + x / pixelsPerLine, x + 3, y + x / pixelsPerLine + 20}, CPixels::Black);
+    }
+    return page;
+}
+
+// The same strokes in twelve columns of 100 pixels, each of which lies so many lines below the one before it.
+CPixels SteppedPage(const std::array<int, 11>& steps)
+{
+    CPixels page = WhitePage();
+    for (int x = 0; x < page.Width; x += 10) {
+        const int drop = std::accumulate(steps.begin(), steps.begin() + x / 100, 0);
+        for (int y = 100; y < page.Height - 200; y += 50)
+            page.Fill({x, y + drop, x + 3, y + drop + 20}, CPixels::Black);
     }
     return page;
 }
@@ -222,6 +235,34 @@ TEST(SkewMeasurement, TheStrokesOfTextGiveItsSlope)
         EXPECT_TRUE(skew.IsReliable) << "slope " << slope;
     }
     EXPECT_EQ(Measure(StrokesPage(50), Strokes).Skew.Tangent, rational(1, 50));
+}
+
+TEST(SkewMeasurement, ColumnsThatDisagreeAreOutvotedOrMakeTheSkewUnreliable)
+{
+    const struct {
+        const char* Name;
+        std::array<int, 11> Steps;
+        rational Tangent;
+        bool IsReliable;
+    } cases[] = {
+        {"two clusters, most sink", {-5, 5, 5, -5, 5, 5, 5, -5, 5, 5, 5}, {5, 100}, true},
+        {"two clusters, most rise", {5, -5, -5, 5, -5, -5, -5, 5, -5, -5, -5}, {-5, 100}, true},
+        {"two clusters, just far enough apart", {-4, 4, 4, -4, 4, 4, 4, -4, 4, 4, 4}, {4, 100}, true},
+        {"two clusters, too close to be told apart", {-3, 4, 4, -3, 4, 4, 4, -3, 4, 4, 4}, 0, false},
+        {"two clusters, both too small", {-5, 5, -5, 5, -5, 5, -5, 5, -5, 5, 5}, 0, false},
+        {"an outlier", {2, 2, 2, 2, 4, 2, 2, 2, 2, 2, 2}, {2, 100}, true},
+        {"too little scatter for a second pass", {2, 2, 2, 2, 3, 2, 2, 2, 2, 2, 2}, {42, 2000}, true},
+        {"an outlier, and strays just within the limit", {3, 2, 3, 4, 3, 2, 3, 3, 3, 3, 3}, {56, 2000}, true},
+        {"a scatter of half the skew", {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1}, {11, 2000}, false},
+        {"a scatter of the whole skew", {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 2}, 0, false},
+        {"the same around a negligible skew", {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}, {9, 2000}, true},
+        {"a wide scatter", {6, 8, 6, 8, 6, 8, 6, 8, 6, 8, 6}, 0, false},
+    };
+    for (const auto& sample : cases) {
+        const CSkewEstimate skew = Measure(SteppedPage(sample.Steps), Strokes).Skew;
+        EXPECT_EQ(skew.Tangent, sample.Tangent) << sample.Name;
+        EXPECT_EQ(skew.IsReliable, sample.IsReliable) << sample.Name;
+    }
 }
 
 TEST(SkewMeasurement, TooLittleTextOrTooMuchSkewIsNotReliable)

@@ -19,7 +19,7 @@ struct CFactsCollector {
     std::multiset<AreaFacts> Areas;
     std::set<const COverlapArea*> Records;
 
-    static void AddRun(COverlapArea& area, CRun, int, int overlap) { area.Overlap += overlap; }
+    static void AddRunToArea(COverlapArea& area, CRun, int, int overlap) { area.Overlap += overlap; }
     static void JoinAreas(COverlapArea& area, const COverlapArea& joined) { area.Overlap += joined.Overlap; }
 
     void CloseArea(const COverlapArea& area)

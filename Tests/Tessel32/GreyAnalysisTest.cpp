@@ -54,14 +54,14 @@ std::vector<int> ClusterMeans(std::initializer_list<CHill> hills, int blockArea 
 }
 
 // Each cluster has a core of 2 bins and feet of 5 on both sides of its mean.
-CStripDesc MakeStrip(std::initializer_list<int> means, std::initializer_list<CBoundaryRange> ranges = {})
+CStripDesc MakeStrip(std::initializer_list<int> means, std::initializer_list<CIntPair> ranges = {})
 {
     CStripDesc strip;
     for (const int mean : means) {
         strip.Clusters.Add(
             {.Left = mean - 2, .Right = mean + 2, .LeftFoot = mean - 5, .RightFoot = mean + 5, .Mean = mean});
     }
-    for (const CBoundaryRange& range : ranges)
+    for (const CIntPair& range : ranges)
         strip.BoundaryRanges.Add(range);
     return strip;
 }

@@ -17,7 +17,7 @@ public:
     {
     }
 
-    static void AddRun(CCalcDustCA& area, CRun, int, int overlap)
+    static void AddRunToArea(CCalcDustCA& area, CRun, int, int overlap)
     {
         ++area.RunCount;
         area.Overlap += overlap;
@@ -60,8 +60,6 @@ CBlackSquaresSkew CCalcDustAreaPump::GetBlackSquaresSkew()
 
 CRun* CCalcDustAreaPump::TransformLines(RLELine lines, CRun* output, int lineCount)
 {
-    RLELine line = lines;
-    for (int y = 0; y < lineCount; ++y)
-        m_census->Labeller.LabelLine(RLETakeLine(line), *m_census);
-    return RLECopyRuns({lines, line}, output);
+    return ObserveLines(lines, output, lineCount,
+                        [this](std::span<const CRun> runs) { m_census->Labeller.LabelLine(runs, *m_census); });
 }

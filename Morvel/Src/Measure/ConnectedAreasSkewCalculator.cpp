@@ -108,7 +108,7 @@ CSeparatorsSkew CConnectedAreasSkewCalculator::GetSeparatorsSkew(rational priorT
     return skew;
 }
 
-void CConnectedAreasSkewCalculator::AddRun(Area& area, CRun run, int y, int) const
+void CConnectedAreasSkewCalculator::AddRunToArea(Area& area, CRun run, int y, int) const
 {
     for (int start = run.Start, band = start / m_bandWidth; start < run.End; ++band) {
         const int end = std::min<int>(run.End, (band + 1) * m_bandWidth);
@@ -139,10 +139,8 @@ void CConnectedAreasSkewCalculator::CloseArea(const Area& area)
 
 CRun* CConnectedAreasSkewCalculator::TransformLines(RLELine lines, CRun* output, int lineCount)
 {
-    RLELine line = lines;
-    for (int y = 0; y < lineCount; ++y)
-        m_labeller.LabelLine(RLETakeLine(line), *this);
-    return RLECopyRuns({lines, line}, output);
+    return ObserveLines(lines, output, lineCount,
+                        [this](std::span<const CRun> runs) { m_labeller.LabelLine(runs, *this); });
 }
 
 bool CConnectedAreasSkewCalculator::IsSeparatorCandidate(const Area& area, rational tangent) const

@@ -35,7 +35,7 @@ public:
     CSeparatorsSkew GetSeparatorsSkew(rational priorTangent);
 
     // For the labeller.
-    void AddRun(Area& area, CRun run, int y, int overlap) const;
+    void AddRunToArea(Area& area, CRun run, int y, int overlap) const;
     void JoinAreas(Area& area, const Area& joined) const;
     void CloseArea(const Area& area);
 

@@ -12,8 +12,7 @@ void CCountStrokesPump::Start()
 
 CRun* CCountStrokesPump::TransformLines(RLELine lines, CRun* output, int lineCount)
 {
-    RLELine line = lines;
-    for (int y = 0; y < lineCount; ++y)
-        m_longestLine = std::max(m_longestLine, static_cast<int>(RLETakeLine(line).size()) + 1);
-    return RLECopyRuns({lines, line}, output);
+    return ObserveLines(lines, output, lineCount, [this](std::span<const CRun> runs) {
+        m_longestLine = std::max(m_longestLine, static_cast<int>(runs.size()) + 1);
+    });
 }

@@ -216,8 +216,5 @@ CSkewEstimate CSkewCalculator::GetSkew() const
 
 CRun* CSkewCalculator::TransformLines(RLELine lines, CRun* output, int lineCount)
 {
-    RLELine line = lines;
-    for (int y = 0; y < lineCount; ++y)
-        m_profiles.AddLine(RLETakeLine(line));
-    return RLECopyRuns({lines, line}, output);
+    return ObserveLines(lines, output, lineCount, [this](std::span<const CRun> runs) { m_profiles.AddLine(runs); });
 }

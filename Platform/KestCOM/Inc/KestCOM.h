@@ -33,6 +33,7 @@ KestComPtr<Interface> CreateObject(const GUID& classIdentifier)
 }
 
 // Every component object reports here before it is torn down, and the host's observer is told if it has set one.
+// A std::exception from the observer becomes a warning; it must throw nothing else.
 void NotifyObjectDestruction(IKestUnknown* object);
 void SetDestructionObserver(std::function<void(IKestUnknown* object)> observer);
 
