@@ -3,11 +3,10 @@
 // The private TIFF tags on the first page of a prepared file, and the records that they hold. A record's version and
 // size exist only in its stored form.
 
-#include "ImageFile.h"
+#include "CalculateSkewPump.h"
+#include "PageFiles.h"
 
 #include <array>
-
-class CCalculateSkewPump;
 
 // What has been measured on a page.
 enum class ImageParametersFlags : uint32_t { None = 0, Skew = 0x1, BlackSquares = 0x2, Dust = 0x10 };
@@ -62,5 +61,14 @@ enum class ParametersRecord { Optional, Required };
 // The second page is the next main page, or the first one again when there is none.
 bool IsPreparedImageFile(const CImageFile& first, const CImageFile& second, ParametersRecord record);
 
+inline bool IsPreparedImageFile(const CImageFilePages& pages, ParametersRecord record)
+{
+    return IsPreparedImageFile(*pages.First, pages.SecondOrFirst(), record);
+}
+
 // After the run that the pump was part of.
 CKestImageParameters CreateImageParameters(CCalculateSkewPump& pump, ImageParametersFlags flags);
+
+// The measurements that a preparation asks for, and the estimates of the skew that those take.
+ImageParametersFlags GetParametersFlags(PrepareImageFlags flags);
+SkewMeasuringFlags GetMeasuringFlags(ImageParametersFlags flags);

@@ -163,3 +163,18 @@ CKestImageParameters CreateImageParameters(CCalculateSkewPump& pump, ImageParame
     parameters.DustArea = measured.DustArea;
     return parameters;
 }
+
+ImageParametersFlags GetParametersFlags(PrepareImageFlags flags)
+{
+    return FlagIf(HasAll(flags, PrepareImageFlags::MeasureSkew), ImageParametersFlags::Skew)
+           | FlagIf(HasAll(flags, PrepareImageFlags::UseBlackSquares), ImageParametersFlags::BlackSquares)
+           | FlagIf(HasAll(flags, PrepareImageFlags::MeasureDust), ImageParametersFlags::Dust);
+}
+
+SkewMeasuringFlags GetMeasuringFlags(ImageParametersFlags flags)
+{
+    if (!HasAll(flags, ImageParametersFlags::Skew))
+        return SkewMeasuringFlags::None;
+    return SkewMeasuringFlags::Strokes | SkewMeasuringFlags::Separators
+           | FlagIf(HasAll(flags, ImageParametersFlags::BlackSquares), SkewMeasuringFlags::BlackSquares);
+}

@@ -2,8 +2,6 @@
 
 #include "SystemServices.h"
 
-#include <optional>
-
 namespace {
 
 // Shows the wait cursor from the moment that the work has become long.
@@ -15,21 +13,24 @@ public:
 
     ~CDelayedWaitCursor()
     {
-        if (m_previousCursor)
-            SetCursor(*m_previousCursor);
+        if (m_isShown)
+            SetCursor(m_previousCursor);
     }
 
     void Update()
     {
-        if (!m_previousCursor && GetTickCount() - m_startTicks > DelayMilliseconds)
-            m_previousCursor = SetCursor(Cursor::Wait);
+        if (m_isShown || GetTickCount() - m_startTicks <= DelayMilliseconds)
+            return;
+        m_previousCursor = SetCursor(Cursor::Wait);
+        m_isShown = true;
     }
 
 private:
     static constexpr uint32_t DelayMilliseconds = 3000;
 
     uint32_t m_startTicks = GetTickCount();
-    std::optional<Cursor> m_previousCursor;
+    bool m_isShown = false;
+    Cursor m_previousCursor = Cursor::Arrow;
 };
 
 } // namespace

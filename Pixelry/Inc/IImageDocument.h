@@ -34,7 +34,8 @@ public:
     // Whether Save has anything to write: an edit, or an import that could not replace its source.
     virtual bool IsModified() = 0;
 
-    // What the edits since the last save amount to; for a sub-document, how it was turned.
+    // What the edits since the last save amount to, with the mirroring taken before the rotation. A new sub-document
+    // answers what it was created with.
     virtual void GetTransformation(TransformFlags* flags, ImageRotation* rotation) = 0;
 
     // False when the page had too little text for a measurement to rely on.

@@ -9,21 +9,6 @@
 
 namespace {
 
-SkewMeasuringFlags GetMeasuringFlags(PrepareImageFlags flags)
-{
-    if (!HasAll(flags, PrepareImageFlags::MeasureSkew))
-        return SkewMeasuringFlags::None;
-    return SkewMeasuringFlags::Strokes | SkewMeasuringFlags::Separators
-           | FlagIf(HasAll(flags, PrepareImageFlags::UseBlackSquares), SkewMeasuringFlags::BlackSquares);
-}
-
-ImageParametersFlags GetParametersFlags(PrepareImageFlags flags)
-{
-    return FlagIf(HasAll(flags, PrepareImageFlags::MeasureSkew), ImageParametersFlags::Skew)
-           | FlagIf(HasAll(flags, PrepareImageFlags::UseBlackSquares), ImageParametersFlags::BlackSquares)
-           | FlagIf(HasAll(flags, PrepareImageFlags::MeasureDust), ImageParametersFlags::Dust);
-}
-
 } // namespace
 
 CDraftWriter::CDraftWriter(const CUnicodeString& target, const CExportSettings& settings)
@@ -115,7 +100,7 @@ void CDraftWriter::AddSkewMeasurementBranch(CPipe& pipe, const CPageLayout& layo
 
 CCalculateSkewPump& CDraftWriter::AddSkewMeasurementPump(CPipe& pipe, const CPageLayout& layout) const
 {
-    return pipe.Add(CreateCalculateSkewPump(layout, GetMeasuringFlags(m_settings.Flags)));
+    return pipe.Add(CreateCalculateSkewPump(layout, GetMeasuringFlags(GetParametersFlags(m_settings.Flags))));
 }
 
 CPreparedFileDraft CDraftWriter::Run()

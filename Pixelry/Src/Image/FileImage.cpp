@@ -108,14 +108,8 @@ std::unique_ptr<CPump> CFileImage::ReadDeskewed(const CRect& rect) const
 
 std::unique_ptr<CImage> CreateFileImage(CImageDocumentCommon& owner, ImageType role, CImageFile& page)
 {
-    const bool isDirectRead = IsDirectRead(role, page);
-    if (role == ImageType::DeskewedColor) {
-        const CImage* const origin = owner.GetImageImpl(isDirectRead ? ImageType::DeskewedBilevel : ImageType::Color);
-        Assert(origin != nullptr && &origin->GetImageFile() == &page);
-    }
-
     CPageLayout layout = page.Layout();
-    if (!isDirectRead) {
+    if (!IsDirectRead(role, page)) {
         const CSize size = GetColorSkewCorrectedSize(owner.SkewSlope(), layout.Size());
         layout.Width = size.cx;
         layout.Height = size.cy;

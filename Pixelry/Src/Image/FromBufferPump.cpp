@@ -1,11 +1,12 @@
 #include "FromBufferPump.h"
 
-CFromBufferPump::CFromBufferPump(CArray<uint8_t> buffer)
+CFromBufferPump::CFromBufferPump(CArray<uint8_t> buffer, int granularity)
     : m_buffer(std::move(buffer))
     , m_rest(m_buffer)
 {
     Assert(!m_rest.empty());
     SetGranularity(0, PortDirection::Output, AnyGranularity);
+    SetGranularity(0, PortDirection::Output, granularity);
 }
 
 ProcessResult CFromBufferPump::Process()

@@ -5,7 +5,7 @@
 // Delivers the bytes of a buffer that it owns; there is one at least.
 class CFromBufferPump : public CPump {
 public:
-    explicit CFromBufferPump(CArray<uint8_t> buffer);
+    explicit CFromBufferPump(CArray<uint8_t> buffer, int granularity = 1);
 
     ProcessResult Process() override;
 

@@ -38,15 +38,6 @@ CArray<Entry> KeepThoseMeeting(const CArray<Entry>& entries, std::span<const CRe
     return kept;
 }
 
-// The least rectangle that covers the same part of an image of another size.
-CRect MapOutwards(const CRect& rect, CSize from, CSize to)
-{
-    const rational xRatio(to.cx, from.cx);
-    const rational yRatio(to.cy, from.cy);
-    return {(rect.left * xRatio).Floor(), (rect.top * yRatio).Floor(), (rect.right * xRatio).Ceil(),
-            (rect.bottom * yRatio).Ceil()};
-}
-
 // Those that have none are measured together.
 int GetLeastDustArea(const CImage& image, std::span<const CRectWithTwoValues> areas, bool isInverted)
 {
@@ -224,4 +215,12 @@ void WriteModifiedImage(const CImage& image, const CModificationLists& lists, Im
     chain.AppendModificationPumps(lists);
     chain.AppendFileWriter(fileName, format, lists.Zoom);
     chain.Run();
+}
+
+CRect MapOutwards(const CRect& rect, CSize from, CSize to)
+{
+    const rational xRatio(to.cx, from.cx);
+    const rational yRatio(to.cy, from.cy);
+    return {(rect.left * xRatio).Floor(), (rect.top * yRatio).Floor(), (rect.right * xRatio).Ceil(),
+            (rect.bottom * yRatio).Ceil()};
 }

@@ -49,3 +49,6 @@ private:
 // Runs a whole chain, with the modification made on lines of the given type. A failure may leave a part of the file.
 void WriteModifiedImage(const CImage& image, const CModificationLists& lists, ImageColorType lineType,
                         const CUnicodeString& fileName, FileFormatCode format);
+
+// The least rectangle that covers the same part of an image of another size.
+CRect MapOutwards(const CRect& rect, CSize from, CSize to);

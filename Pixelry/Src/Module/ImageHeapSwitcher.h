@@ -46,3 +46,11 @@ struct CModuleHeap {
 // What is made of a class whose objects outlive the call that makes them.
 template<class Class>
 using CModuleObject = KestATL::CKestComObjectExt<Class, CModuleHeap>;
+
+// Copies a result into the host's variable, on the host's heap.
+template<class Value>
+void HandToHost(const Value& result, Value& hostVariable)
+{
+    const CClientHeapSwitcher clientHeap;
+    hostVariable = result;
+}

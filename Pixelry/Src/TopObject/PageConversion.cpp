@@ -40,13 +40,6 @@ bool HasWantedPages(const CImageFilePages& pages, const CExportSettings& setting
            && (!HasAll(settings.Flags, AddPreview) || FitsPreviewSize(pages.Reduced.get(), settings.PreviewSize));
 }
 
-bool HasWantedMeasurements(const CKestImageParameters& parameters, PrepareImageFlags flags)
-{
-    return HasAll(parameters.Flags, FlagIf(HasAll(flags, MeasureSkew), ImageParametersFlags::Skew)
-                                        | FlagIf(HasAll(flags, UseBlackSquares), ImageParametersFlags::BlackSquares)
-                                        | FlagIf(HasAll(flags, MeasureDust), ImageParametersFlags::Dust));
-}
-
 bool ChangesPixels(const CExportSettings& settings, const CKestImageParameters& parameters)
 {
     return settings.Rotation != ImageRotation::None || (HasAll(settings.Flags, Deskew) && parameters.Tangent != 0)
@@ -58,7 +51,7 @@ bool NeedsConversion(IPrepareImageMode& mode, const CImageFilePages& pages)
     const CExportSettings settings = GetExportSettings(mode, pages.First->Layout().Resolution);
     CKestImageParameters parameters;
     return !HasWantedPages(pages, settings) || !ReadParametersTag(*pages.First, parameters)
-           || !HasWantedMeasurements(parameters, settings.Flags) || ChangesPixels(settings, parameters)
+           || !HasAll(parameters.Flags, GetParametersFlags(settings.Flags)) || ChangesPixels(settings, parameters)
            || DebugOptions::AlwaysRecalculateParameters.Get();
 }
 

@@ -33,7 +33,16 @@ namespace KestObjects {
 // A failure of a file or of the file system. Its key is ERR_FILE.
 class CFileException : public CKestException {
 public:
-    enum class Cause { System, NotFound, NotAFile, AccessDenied, SharingViolation, DiskFull, EndOfFile };
+    enum class Cause {
+        System,
+        NotFound,
+        NotAFile,
+        AccessDenied,
+        NotReplaceable,
+        SharingViolation,
+        DiskFull,
+        EndOfFile
+    };
 
     CFileException(Cause cause, std::u16string_view fileName,
                    std::source_location location = std::source_location::current());

@@ -19,6 +19,9 @@ namespace KestObjects::UnicodeFileSystem {
 
 void Remove(const CUnicodeString& name);
 
+// Makes an empty file that only the user can read, in place of any file or link of that name.
+void CreateAnew(const CUnicodeString& name);
+
 // Overwrites the target in place.
 void Copy(const CUnicodeString& source, const CUnicodeString& target);
 

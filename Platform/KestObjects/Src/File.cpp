@@ -41,6 +41,8 @@ std::string_view Describe(Cause cause)
         return "It is a folder or a device.";
     case Cause::AccessDenied:
         return "It is read-only.";
+    case Cause::NotReplaceable:
+        return "It is read-only, or holds further pages that would be lost.";
     case Cause::SharingViolation:
         return "It is in use.";
     case Cause::DiskFull:

@@ -38,6 +38,15 @@ void Remove(const CUnicodeString& name)
     CheckSystemCall(unlink(ToSystemPath(name).c_str()) == 0, name);
 }
 
+void CreateAnew(const CUnicodeString& name)
+{
+    const std::string path = ToSystemPath(name);
+    unlink(path.c_str());
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    CheckSystemCall(descriptor >= 0, name);
+    close(descriptor);
+}
+
 void Copy(const CUnicodeString& source, const CUnicodeString& target)
 {
     CArray<uint8_t> block(CopyBlockBytes);

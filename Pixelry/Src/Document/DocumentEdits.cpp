@@ -1,0 +1,172 @@
+// The edits of a document. None touches its file: each writes the pages that change into new temporary files, and then
+// they all end alike, in FinishEdit.
+
+#include "FileFormats.h"
+#include "ImageDocument.h"
+#include "ImageHeapSwitcher.h"
+#include "ImageUndoEvents.h"
+#include "PixelryErrors.h"
+#include "PumpFactories.h"
+#include "RenderingChain.h"
+
+using enum ImageType;
+using Sink = IImageDocumentNotification;
+
+namespace {
+
+void WritePage(std::unique_ptr<CPump> source, const CPageLayout& layout, const CImage& model,
+               const CUnicodeString& fileName)
+{
+    const auto file = CImageFile::Create(fileName, layout, GetTiffEncoding(layout.ColorType, model.Role() == Preview));
+    const auto pipeLine = NewPipeLine();
+    AddPipe(*pipeLine) << std::move(source) << file->CreateWritePump();
+    RunAndCheckPipeLine(*pipeLine);
+}
+
+void WritePageWithResolution(const CImage& image, int resolution, const CUnicodeString& fileName)
+{
+    CPageLayout layout = image.Layout();
+    layout.Resolution = {resolution, resolution};
+    WritePage(image.CreateReadPump(image.Bounds()), layout, image, fileName);
+}
+
+void WriteTransformedPage(const CImage& image, const CImageTransformation& transformation,
+                          const CUnicodeString& fileName)
+{
+    CPageLayout layout = image.Layout();
+    auto source = std::make_unique<CCompoundPump>();
+    source->AddChild(CreateRotatedReadPump(image.GetImageFile(), layout, transformation.Rotation()));
+    if (transformation.IsMirrored())
+        source->AddChild(CreateMirrorPump(layout));
+    if (transformation.IsInverted())
+        source->AddChild(CreateInvertPump(layout));
+    WritePage(std::move(source), layout, image, fileName);
+}
+
+// Dust is filtered on the black-and-white page alone, and the preview takes no colour zones.
+void WriteModifiedPage(CImage& image, CModificationLists lists, const CUnicodeString& fileName)
+{
+    if (image.Role() != Bilevel)
+        lists.ListG.DeleteAll();
+    if (image.Role() == Preview)
+        lists.ListD = lists.ListE = lists.ListF = {};
+    WriteModifiedImage(image, image.Owner().ConvertModificationLists(std::move(lists), image.Role()),
+                       image.GetLineColorType(), fileName,
+                       GetTiffFileFormat(image.GetColorClass(), image.Role() == Preview));
+}
+
+// Whether more than the black-and-white page changes.
+bool ModificationChangesPage(const CModificationLists& lists, const CRect& deskewedPage)
+{
+    return lists.CutBoxes.Size() > 1 || lists.CutBoxes.First() != deskewedPage || lists.Zoom != 1
+           || !lists.InvertBoxes.IsEmpty() || !lists.PaintBoxes.IsEmpty() || !lists.ListD.IsEmpty()
+           || !lists.ListE.IsEmpty() || !lists.ListF.IsEmpty();
+}
+
+} // namespace
+
+void CImageDocument::ChangeResolution(int resolution)
+{
+    const CImageHeapSwitcher scope;
+    Assert(resolution > 0);
+    CheckEditable();
+    Notify(&Sink::OnBeforeChangeResolution);
+
+    const auto write = [&](CImage& image, const CUnicodeString& name) {
+        WritePageWithResolution(image, resolution, name);
+    };
+    const CStoredPages pages = RewritePages(Color, write);
+    FinishEdit({pages, CreateUndoChangeResolutionEvent(*this, Image(Bilevel).GetXResolution())},
+               [&] { Notify(&Sink::OnAfterChangeResolution); });
+}
+
+void CImageDocument::Transform(ImageRotation rotation, TransformFlags flags)
+{
+    const CImageHeapSwitcher scope;
+    Assert(IsValidRotation(rotation));
+    CheckEditable();
+    Notify(&Sink::OnBeforeTransform, rotation, flags);
+
+    const CImageTransformation transformation(rotation, HasAll(flags, TransformFlags::Mirror),
+                                              HasAll(flags, TransformFlags::Invert));
+    const auto write = [&](CImage& image, const CUnicodeString& name) {
+        WriteTransformedPage(image, transformation, name);
+    };
+    const CStoredPages pages = RewritePages(Preview, write);
+    FinishEdit({pages, CreateUndoTransformationEvent(*this, transformation), transformation},
+               [&] { Notify(&Sink::OnAfterTransform, rotation, flags); });
+}
+
+void CImageDocument::Modify(IImageModification* modification)
+{
+    const CImageHeapSwitcher scope;
+    Assert(modification != nullptr);
+    CheckEditable();
+    Notify(&Sink::OnBeforeModify);
+
+    const CRect deskewedPage = Image(DeskewedBilevel).Bounds();
+    const CModificationLists lists = FetchModification(modification, deskewedPage);
+    const auto write = [&](CImage& image, const CUnicodeString& name) { WriteModifiedPage(image, lists, name); };
+    const CStoredPages pages = RewritePages(ModificationChangesPage(lists, deskewedPage) ? Preview : Bilevel, write);
+    FinishEdit({pages, CreateUndoModifyEvent(*this, *modification, GetStoredPages())},
+               [&] { Notify(&Sink::OnAfterModify); });
+}
+
+void CImageDocument::RestoreModifiedPages(IImageModification& modification, const CStoredPages& pages)
+{
+    const CImageHeapSwitcher scope;
+    FinishEdit({pages, CreateRedoModifyEvent(*this, modification)}, [&] { Notify(&Sink::OnAfterModify); });
+}
+
+void CImageDocument::CheckEditable() const
+{
+    Assert(!HasSubDocuments());
+    if (IsFileReadOnly())
+        GenCheckExt(ERR_IMG_CANT_MODIFY_READ_ONLY_IMAGE_DOCUMENT, m_fileName);
+}
+
+CPageUse CImageDocument::RewritePage(ImageType type, const CPageWriter& write)
+{
+    CImage& image = Image(type);
+    const CTempNameUse file = MakeTempImageFileName(image.GetImageFile());
+    write(image, file.Get());
+    if (type == Preview)
+        MarkPreviewPage(file.Get());
+    return m_files.Adopt(CImageFile::Open(file.Get()));
+}
+
+// Rewrites the stored pages up to that type. The others stay as they are.
+CStoredPages CImageDocument::RewritePages(ImageType lastType, const CPageWriter& write)
+{
+    CStoredPages pages = GetStoredPages();
+    const bool hasColorPage = pages.HasColorPage();
+    pages.Bilevel = RewritePage(Bilevel, write);
+    if (!hasColorPage)
+        pages.Color = pages.Bilevel;
+    else if (lastType >= Color)
+        pages.Color = RewritePage(Color, write);
+    if (lastType >= Preview && pages.Preview.Get() != nullptr)
+        pages.Preview = RewritePage(Preview, write);
+    return pages;
+}
+
+void CImageDocument::FinishEdit(const CEdit& edit, const std::function<void()>& notify)
+{
+    CPageState state = MakePageState(edit.NewPages);
+    state.Analysis = ComputeImageParameters(state.BilevelImage(), Parameters().Flags);
+
+    CommitPageState(std::move(state));
+    m_transformation.Append(edit.Transformation);
+    if (m_parentLink)
+        m_parentLink->Follow(edit.Transformation);
+
+    // The document counts as modified only once the host has been told, but also when the host fails at that.
+    try {
+        AddUndoEvent(*edit.Event);
+        notify();
+    } catch (...) {
+        m_isModified = true;
+        throw;
+    }
+    m_isModified = true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ImageDocumentCommon.h"
+#include "Region.h"
+
+// Converts coordinates between the images of a document over a file. The images form a tree, and a conversion follows
+// the one path between two of them, step by step, with the rounding of the pumps that make one image from the other:
+//
+//     DeskewedBilevel - ShearedBilevel - Bilevel - Color - DeskewedColor
+//                                                    |
+//                                                 Preview
+class CCoordinatesConverter {
+public:
+    CCoordinatesConverter(CImageDocumentCommon& document, ImageType from, ImageType to);
+
+    void Convert(CPoint& point, Clipping clipping) const;
+    void Convert(CRect& rect, Clipping clipping) const;
+    void Convert(CArray<CRect>& rects, Clipping clipping) const;
+
+private:
+    struct CStep {
+        ImageType From;
+        ImageType To;
+    };
+
+    CSize SizeOf(ImageType type) const { return m_document.Image(type).Layout().Size(); }
+    CRect BoundsOf(ImageType type) const { return CRect::OfSize(SizeOf(type)); }
+
+    CPoint TakeStep(CStep step, CPoint point) const;
+    CRect TakeStep(CStep step, const CRect& rect) const;
+    void TakeStep(CStep step, CRegion& region) const;
+
+    CImageDocumentCommon& m_document;
+    rational m_slope;
+    ImageType m_from;
+    ImageType m_to;
+    CArray<CStep> m_path;
+};
+
+// The point by which a region is carried along when it is sheared. The region is not empty.
+CPoint GetReferencePoint(const CRegion& region);

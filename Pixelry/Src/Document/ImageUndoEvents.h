@@ -1,0 +1,16 @@
+#pragma once
+
+// The records of a document's edits. Each holds a reference to its document.
+
+#include "ImageDocument.h"
+
+// These two are undone by the opposite edit.
+KestComPtr<IUndoEvent> CreateUndoChangeResolutionEvent(CImageDocument& document, int oldResolution);
+KestComPtr<IUndoEvent> CreateUndoTransformationEvent(CImageDocument& document, const CImageTransformation& applied);
+
+// Keeps the pages from before the modification open, and undoes it by bringing them back.
+KestComPtr<IUndoEvent> CreateUndoModifyEvent(CImageDocument& document, IImageModification& modification,
+                                             const CStoredPages& oldPages);
+
+// Makes the modification again.
+KestComPtr<IUndoEvent> CreateRedoModifyEvent(CImageDocument& document, IImageModification& modification);
