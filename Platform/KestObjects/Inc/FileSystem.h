@@ -65,6 +65,9 @@ CUnicodeString NewInMemory();
 bool IsTempFile(const CUnicodeString& name);
 void Delete(const CUnicodeString& name);
 
+// The temporary files that this process has; for finding leaks.
+int Count();
+
 // The file on disk stays under its name and no longer counts as temporary.
 void Keep(const CUnicodeString& name) noexcept;
 

@@ -49,6 +49,12 @@ public:
             m_entries.erase(found);
     }
 
+    int Count()
+    {
+        const std::scoped_lock lock(m_mutex);
+        return static_cast<int>(m_entries.size());
+    }
+
 private:
     std::mutex m_mutex;
     std::map<std::u16string, CTempFileEntry, std::less<>> m_entries;
@@ -178,6 +184,11 @@ void Delete(const CUnicodeString& name)
     tempFiles.Remove(name);
     if (entry->Path != nullptr)
         CheckSystemCall(unlink(entry->Path->c_str()) == 0 || errno == ENOENT, name);
+}
+
+int Count()
+{
+    return tempFiles.Count();
 }
 
 void Keep(const CUnicodeString& name) noexcept
