@@ -14,6 +14,9 @@ add_compile_options(-Wall -Wextra -Wshadow)
 # An assertion names its file from the root of the project, wherever that was built.
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
+# Lets the linker leave out what the library never calls.
+add_compile_options("$<$<CONFIG:Release>:-ffunction-sections;-fdata-sections>")
+
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # The loader never unloads a library that holds a "unique" symbol.
     add_compile_options(-fno-gnu-unique)

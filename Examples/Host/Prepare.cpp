@@ -1,0 +1,110 @@
+#include "Commands.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+using namespace KestObjects;
+using std::filesystem::path;
+
+namespace {
+
+using enum PrepareImageFlags;
+
+constexpr int MaxResolutionDpi = 10000;
+
+const std::map<std::string, PrepareImageFlags> Switches = {
+    {"--skew", MeasureSkew},
+    {"--squares", UseBlackSquares},
+    {"--dust", MeasureDust},
+    {"--deskew", MeasureSkew | Deskew},
+    {"--despeckle", MeasureDust | FilterDust},
+    {"--invert", Invert},
+    {"--mirror", Mirror},
+    {"--bw", BilevelOnly},
+};
+
+const std::map<std::string, ImageRotation> Rotations = {
+    {"right", ImageRotation::Right},
+    {"left", ImageRotation::Left},
+    {"down", ImageRotation::Down},
+};
+
+void ReadOption(const std::string& option, CArguments& arguments, IPrepareImageMode& mode)
+{
+    if (Switches.contains(option)) {
+        mode.SetAttributes(Switches.at(option), true);
+    } else if (option == "--rotate") {
+        const auto rotation = Rotations.find(arguments.Word());
+        if (rotation == Rotations.end())
+            arguments.RefuseValue("right, left or down");
+        mode.SetRotation(rotation->second);
+    } else if (option == "--limit") {
+        mode.SetResolutionLimit(arguments.Number(1, MaxResolutionDpi));
+        mode.SetAttributes(LimitResolution, true);
+    } else if (option == "--resolution") {
+        const auto [x, y] = arguments.Pair('x', MaxResolutionDpi);
+        mode.SetResolution(x, y);
+        mode.SetAttributes(ImposeResolution, true);
+    } else if (option == "--preview") {
+        const auto [width, height] = arguments.Pair('x', MaxImageSize);
+        mode.SetPreviewSize({width, height});
+        mode.SetAttributes(AddPreview, true);
+    } else {
+        arguments.RefuseOption();
+    }
+}
+
+// Creates the first of base.tif, base_2.tif, base_3.tif ... that does not exist. Creating is the test, so that no two
+// processes get one name.
+path ClaimName(const std::string& base)
+{
+    for (int copy = 1;; ++copy) {
+        const std::string name = base + (copy > 1 ? '_' + std::to_string(copy) : "") + ".tif";
+        if (std::FILE* const file = std::fopen(name.c_str(), "wx")) {
+            std::fclose(file);
+            return name;
+        }
+        if (errno != EEXIST)
+            throw std::system_error(errno, std::generic_category(), "Cannot create " + name);
+    }
+}
+
+// The library gives its results random names. Those that cannot be renamed are removed.
+void NameResults(const CArray<CUnicodeString>& results, const path& base)
+{
+    try {
+        int page = 0;
+        for (const CUnicodeString& result : results) {
+            const path name = ClaimName(base.string() + '-' + std::to_string(++page));
+            std::filesystem::rename(ToUtf8(result), name);
+            std::cout << name.string() << '\n';
+        }
+    } catch (...) {
+        for (const CUnicodeString& result : results)
+            std::remove(ToUtf8(result).c_str());
+        throw;
+    }
+}
+
+} // namespace
+
+void Prepare(IPixelry& pixelry, CArguments& arguments)
+{
+    const auto mode = KestCOM::CreateObject<IPrepareImageMode>(CLSID_PrepareImageMode);
+    while (const auto option = arguments.NextOption())
+        ReadOption(*option, arguments, *mode);
+    const auto& files = arguments.Files({"INPUT", "FOLDER"});
+    const path input = files[0];
+    const path folder = files[1];
+
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw std::system_error(error, "Cannot create the folder " + folder.string());
+
+    CArray<CUnicodeString> results;
+    pixelry.ConvertPagesToFolder(ToUnicode(input.string()), ToUnicode(folder.string()), mode.Get(), results);
+    NameResults(results, folder / input.stem());
+}

@@ -1,0 +1,297 @@
+// Runs the sample host as a user does.
+
+#include "Scratch.h"
+
+#include <gmock/gmock.h>
+#include <tiffio.h>
+
+#include <set>
+#include <sys/wait.h>
+
+namespace {
+
+using testing::AllOf;
+using testing::ContainsRegex;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
+
+constexpr int Done = 0;
+constexpr int Error = 1;
+constexpr int WrongUsage = 2;
+
+struct COutcome {
+    int Status = 0;
+    std::string Output; // both streams
+};
+
+class SampleHost : public testing::Test {
+protected:
+    SampleHost()
+    {
+        TIFFSetWarningHandler(nullptr); // of the private tags
+        std::filesystem::copy_file(SAMPLE_PAGE, m_folder.Path("scan.jpg"));
+    }
+
+    void TearDown() override { EXPECT_THAT(m_folder.TempFiles(), IsEmpty()); }
+
+    FILE* Start(const std::string& arguments) const
+    {
+        return popen(("cd '" + m_folder.Path() + "' && '" SAMPLE_HOST "' 2>&1 " + arguments).c_str(), "r");
+    }
+
+    static COutcome Finish(FILE* process)
+    {
+        COutcome outcome;
+        for (int letter = 0; (letter = fgetc(process)) != EOF;)
+            outcome.Output += static_cast<char>(letter);
+        const int status = pclose(process);
+        outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return outcome;
+    }
+
+    std::string Run(const std::string& arguments) const
+    {
+        const COutcome outcome = Finish(Start(arguments));
+        EXPECT_EQ(outcome.Status, Done) << arguments << ": " << outcome.Output;
+        return outcome.Output;
+    }
+
+    void ExpectFailure(const std::string& arguments, int status, const std::string& mention) const
+    {
+        SCOPED_TRACE(arguments);
+        const COutcome outcome = Finish(Start(arguments));
+        EXPECT_EQ(outcome.Status, status);
+        EXPECT_THAT(outcome.Output, AllOf(StartsWith("pixelry: "), HasSubstr(mention)));
+        EXPECT_EQ(std::ranges::count(outcome.Output, '\n'), 1) << outcome.Output;
+    }
+
+    // Grey pages of 200 dpi, 40 pixels high, whose left quarter is black.
+    void WriteTiff(const std::string& name, std::initializer_list<int> widths) const
+    {
+        constexpr int Height = 40;
+        TIFF* const file = TIFFOpen(m_folder.Path(name).c_str(), "w");
+        for (const int width : widths) {
+            TIFFSetField(file, TIFFTAG_IMAGEWIDTH, width);
+            TIFFSetField(file, TIFFTAG_IMAGELENGTH, Height);
+            TIFFSetField(file, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(file, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+            TIFFSetField(file, TIFFTAG_XRESOLUTION, 200.0);
+            TIFFSetField(file, TIFFTAG_YRESOLUTION, 200.0);
+            CPixels page(width, Height);
+            page.Fill({0, 0, width / 4, Height}, CPixels::Black);
+            TIFFWriteEncodedStrip(file, 0, page.Samples.data(), std::ssize(page.Samples));
+            TIFFWriteDirectory(file);
+        }
+        TIFFClose(file);
+    }
+
+    // The first page of a TIFF file, as another program sees it.
+    CPixels ReadTiff(const std::string& name) const
+    {
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> file(TIFFOpen(m_folder.Path(name).c_str(), "r"), TIFFClose);
+        int width = 0;
+        int height = 0;
+        TIFFGetField(file.get(), TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(file.get(), TIFFTAG_IMAGELENGTH, &height);
+        CPixels page(width, height);
+        std::vector<uint32_t> colors(page.Samples.size());
+        EXPECT_TRUE(TIFFReadRGBAImageOriented(file.get(), width, height, colors.data(), ORIENTATION_TOPLEFT));
+        std::ranges::transform(colors, page.Samples.begin(), [](uint32_t color) { return ~TIFFGetG(color); });
+        return page;
+    }
+
+    CScratchFolder m_folder;
+};
+
+// Black pixels with no other within three steps.
+int CountSpecks(const CPixels& page)
+{
+    constexpr int Reach = 3;
+    const auto isLonely = [&](int x, int y) {
+        for (int i = -Reach; i <= Reach; ++i) {
+            if (page.IsBlack(x + i, y - Reach) || page.IsBlack(x + i, y + Reach) || page.IsBlack(x - Reach, y + i)
+                || page.IsBlack(x + Reach, y + i))
+                return false;
+        }
+        return true;
+    };
+    int count = 0;
+    for (int y = 0; y < page.Height; ++y) {
+        for (int x = 0; x < page.Width; ++x)
+            count += page.IsBlack(x, y) && isLonely(x, y);
+    }
+    return count;
+}
+
+TEST_F(SampleHost, HelpListsTheCommandsAndTheSaveFormats)
+{
+    const std::string help = Run("--help");
+    EXPECT_THAT(help, AllOf(HasSubstr("pixelry prepare"), HasSubstr("18  .tif  TIFF, black and white, CCITT Group 4"),
+                            Not(HasSubstr("DCX"))));
+    EXPECT_EQ(Run("render --help"), help);
+}
+
+TEST_F(SampleHost, InfoListsEveryPage)
+{
+    WriteTiff("book.tif", {64, 80});
+    EXPECT_EQ(Run("info book.tif"), "page 1: 64x40 pixels, 200x200 dpi, TIFF, grey, uncompressed\n"
+                                    "page 2: 80x40 pixels, 200x200 dpi, TIFF, grey, uncompressed\n");
+}
+
+TEST_F(SampleHost, InfoTellsTheSkewAndTheSourceOfAPreparedFile)
+{
+    Run("prepare --skew --squares --limit 150 --preview 150x150 scan.jpg .");
+    EXPECT_THAT(Run("info scan-1.tif"),
+                AllOf(StartsWith("page 1: 1500x1140 pixels, 300x300 dpi, TIFF, black and white"),
+                      HasSubstr("colour page: 750x570 pixels, 150x150 dpi\n"), HasSubstr("preview: 150x114 pixels"),
+                      ContainsRegex("skew: 2\\.[3-6]. degrees clockwise\n"),
+                      HasSubstr("source: 300x300 dpi, JPEG, colour\n")));
+}
+
+TEST_F(SampleHost, DeskewAndDespeckleMeasureForThemselves)
+{
+    Run("prepare --bw --dust scan.jpg dusty");
+    Run("prepare --bw --deskew --despeckle scan.jpg clean");
+    EXPECT_LT(CountSpecks(ReadTiff("clean/scan-1.tif")) * 20, CountSpecks(ReadTiff("dusty/scan-1.tif")));
+
+    Run("render clean/scan-1.tif again.png");
+    Run("prepare --skew again.png .");
+    EXPECT_THAT(Run("info again-1.tif"), ContainsRegex("skew: (none|0\\.[01])"));
+    EXPECT_THAT(Run("info clean/scan-1.tif"), Not(HasSubstr("colour page")));
+}
+
+TEST_F(SampleHost, OptionsTurnThePage)
+{
+    const struct {
+        std::string Options;
+        CSize Size;
+        CRect Black;
+    } cases[] = {
+        {"", {64, 40}, {0, 0, 16, 40}},
+        {"--invert", {64, 40}, {16, 0, 64, 40}},
+        {"--mirror", {64, 40}, {48, 0, 64, 40}},
+        {"--rotate right", {40, 64}, {0, 0, 40, 16}},
+        {"--rotate left", {40, 64}, {0, 48, 40, 64}},
+        {"--rotate down", {64, 40}, {48, 0, 64, 40}},
+        {"--resolution 100x200", {128, 40}, {0, 0, 32, 40}},
+    };
+    WriteTiff("bar.tif", {64});
+    Run("prepare --bw bar.tif .");
+    for (const auto& [options, size, black] : cases) {
+        const std::string name = Run("prepare " + options + " bar-1.tif .");
+        CPixels expected(size.cx, size.cy);
+        expected.Fill(black, CPixels::Black);
+        EXPECT_EQ(ReadTiff(name.substr(0, name.find('\n'))), expected) << options;
+    }
+}
+
+TEST_F(SampleHost, PrepareNamesTheResultsAndOverwritesNothing)
+{
+    WriteTiff("my book.v2.tif", {64, 80});
+    EXPECT_EQ(Run("prepare 'my book.v2.tif' new/out"), "new/out/my book.v2-1.tif\nnew/out/my book.v2-2.tif\n");
+    EXPECT_EQ(ReadTiff("new/out/my book.v2-2.tif").Width, 80);
+
+    const Bytes precious = {1, 2, 3};
+    m_folder.Write("my book.v2-1.tif", precious);
+    EXPECT_EQ(Run("prepare 'my book.v2.tif' ."), "./my book.v2-1_2.tif\n./my book.v2-2.tif\n");
+    EXPECT_EQ(m_folder.Read("my book.v2-1.tif"), precious);
+    EXPECT_THAT(m_folder.Files(), ElementsAre("my book.v2-1.tif", "my book.v2-1_2.tif", "my book.v2-2.tif",
+                                              "my book.v2.tif", "new", "scan.jpg"));
+}
+
+TEST_F(SampleHost, ProcessesThatShareAFolderLoseNoResult)
+{
+    constexpr int ProcessCount = 8;
+    WriteTiff("book.tif", {64, 64, 64, 64});
+    std::vector<FILE*> processes;
+    for (int i = 0; i < ProcessCount; ++i)
+        processes.push_back(Start("prepare book.tif out"));
+
+    std::multiset<std::string> printed;
+    for (FILE* const process : processes) {
+        const COutcome outcome = Finish(process);
+        EXPECT_EQ(outcome.Status, Done) << outcome.Output;
+        std::istringstream lines(outcome.Output);
+        printed.insert(std::istream_iterator<std::string>(lines), {});
+    }
+
+    std::multiset<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path("out"))) {
+        written.insert("out" / entry.path().filename());
+        EXPECT_EQ(ReadTiff("out" / entry.path().filename()).Width, 64);
+    }
+    EXPECT_EQ(written.size(), ProcessCount * 4u);
+    EXPECT_EQ(printed, written);
+}
+
+TEST_F(SampleHost, RenderChoosesTheFormatByExtensionAndColourClass)
+{
+    Run("prepare --limit 75 --preview 50x50 scan.jpg .");
+    const std::array<std::string, 3> cases[] = {
+        {"", "a.tif", "1500x1140 pixels, 300x300 dpi, TIFF, black and white, CCITT Group 4"},
+        {"--zoom 1/3", "a.PNG", "500x380 pixels, 100x100 dpi, PNG, black and white"},
+        {"--zoom 1/3", "a.jpeg", "JPEG, grey"},
+        {"--image 1", "a.bmp", "375x285 pixels, 75x75 dpi, BMP, colour"},
+        {"--image 4", "a.pcx", "PCX, grey"},
+        {"--image 5", "a.tiff", "TIFF, grey"},
+        {"--image 1 --format 13", "a.tif", "PNG, grey"},
+    };
+    for (const auto& [options, output, description] : cases) {
+        EXPECT_EQ(Run("render " + options + " scan-1.tif " + output), "");
+        EXPECT_THAT(Run("info " + output), HasSubstr(description));
+    }
+}
+
+TEST_F(SampleHost, WrongUsageIsToldInOneLineAndWritesNothing)
+{
+    WriteTiff("a.tif", {64});
+    Run("prepare a.tif .");
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "--help"},
+        {"polish a.tif", "command"},
+        {"info", "FILE"},
+        {"info a.tif b.tif", "b.tif"},
+        {"info --skew a.tif", "--skew"},
+        {"prepare a.tif ''", "FOLDER"},
+        {"prepare a.tif out --limit", "--limit"},
+        {"prepare --limit 0 a.tif out", "--limit"},
+        {"prepare --limit 99999999999 a.tif out", "--limit"},
+        {"prepare --rotate up a.tif out", "'up'"},
+        {"prepare --resolution 300 a.tif out", "--resolution"},
+        {"prepare --resolution 300x-1 a.tif out", "--resolution"},
+        {"prepare --preview 10x10x10 a.tif out", "--preview"},
+        {"render --image 6 a-1.tif b.png", "--image"},
+        {"render --format 4 a-1.tif b.dcx", "--format"},
+        {"render --zoom 1/0 a-1.tif b.png", "--zoom"},
+        {"render --image 5 a-1.tif b.png", "a-1.tif: The file has no preview"},
+        {"render --image 1 --format 12 a-1.tif b.png", "b.png: A grey or colour image"},
+        {"render a-1.tif b.gif", "b.gif"},
+    };
+    for (const auto& [arguments, mention] : cases)
+        ExpectFailure(arguments, WrongUsage, mention);
+    EXPECT_THAT(m_folder.Files(), ElementsAre("a-1.tif", "a.tif", "scan.jpg"));
+}
+
+TEST_F(SampleHost, AnErrorIsOneLineWithTheNameOfTheFile)
+{
+    m_folder.Write("noise.tif", RandomBytes(500, 1));
+    WriteTiff("a.tif", {64});
+    Run("prepare a.tif .");
+    const Bytes prepared = m_folder.Read("a-1.tif");
+    const std::pair<std::string, std::string> cases[] = {
+        {"info missing.tif", "missing.tif: "},          {"info noise.tif", "noise.tif: "},
+        {"info a.tif >/dev/full", "a.tif: "},           {"prepare noise.tif .", "noise.tif: "},
+        {"prepare a.tif scan.jpg/out", "scan.jpg/out"}, {"prepare --resolution 1x10000 a.tif .", "a.tif: "},
+        {"render scan.jpg b.png", "scan.jpg: "},        {"render a-1.tif missing/b.png", "missing/: "},
+        {"render a-1.tif a-1.tif", "a-1.tif: "},        {"render --zoom 30000/1 a-1.tif b.png", "a-1.tif: "},
+    };
+    for (const auto& [arguments, mention] : cases)
+        ExpectFailure(arguments, Error, mention);
+    EXPECT_THAT(m_folder.Files(), ElementsAre("a-1.tif", "a.tif", "noise.tif", "scan.jpg"));
+    EXPECT_EQ(m_folder.Read("a-1.tif"), prepared);
+}
+
+} // namespace
