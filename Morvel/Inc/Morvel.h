@@ -24,7 +24,7 @@ struct CPrivateTagNumbers {
 void InitializeMorvel(std::u16string_view componentName, std::string_view sourceInformation, bool tracePipeLines);
 void DeinitializeMorvel();
 
-// The start sets the standard mode, and the stop leaves it.
+// The start sets the standard mode, which stays set after the stop.
 void SetPrivateTagNumbers(PrivateTagsMode mode);
 PrivateTagsMode GetPrivateTagsMode();
 const CPrivateTagNumbers& GetPrivateTagNumbers();

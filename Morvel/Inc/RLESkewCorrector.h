@@ -21,7 +21,7 @@ int GetRLEVerticalShearHeight(rational tangent, CSize size, int longestLine);
 int GetRLESkewCorrectedWidth(rational tangent, CSize size, int longestLine);
 int GetRLESkewCorrectedHeight(rational tangent, CSize size, int longestLine);
 
-// Null when no column moves. A line that is longer than the longest raises ERR_TSL32_INVALID_IMAGE_FILE in the run.
+// Null when no column moves. A line that is longer than the longest aborts the run.
 std::unique_ptr<CPump> CreateRLESkewCorrectorVertical(CPageLayout& layout, rational tangent, int longestLine);
 
 // Takes the tangent that the vertical shear has used.

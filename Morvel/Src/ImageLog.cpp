@@ -40,11 +40,7 @@ void CImageLog::Start(std::u16string_view section)
 void CImageLog::Stop(std::u16string_view section)
 {
     Assert(!section.empty());
-    try {
-        CSetupBool(section, m_name).Set(m_isEnabled);
-    } catch (const CKestException& failure) {
-        Warning(failure);
-    }
+    RunOrWarn([&] { CSetupBool(section, m_name).Set(m_isEnabled); });
     if (m_isEnabled)
         WriteSessionLine(" finish session at ");
     m_isOpen = false;

@@ -51,6 +51,18 @@ TEST(ColorSkewCorrector, PlacesEveryPixelOfAnyRectangleInAnyPage)
     }
 }
 
+TEST(ColorSkewCorrector, FillsTheLinesThatAFlatOrNarrowSourceLeavesOut)
+{
+    const rational tangent(37, 2000);
+    for (const CSize sourceSize : {CSize{594, 3}, CSize{1, 300}}) {
+        const CPixels page = RandomPage(sourceSize.cx, sourceSize.cy, 1, 1);
+        const CSize size{sourceSize.cx, sourceSize.cy + 42};
+        const Bytes lines =
+            RunPump(std::make_unique<CColorSkewCorrector>(tangent, 1, size, CRect::OfSize(sourceSize)), page.Samples);
+        EXPECT_EQ(lines, Model(page, tangent, size, {0, 0}).Samples);
+    }
+}
+
 TEST(ColorSkewCorrector, MovesAWholePageByTheSineAndReportsItsNewSize)
 {
     EXPECT_EQ(GetColorSkewCorrectedSize({1, 100}, {1000, 2000}), (CSize{1020, 2010}));

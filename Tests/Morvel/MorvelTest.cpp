@@ -12,8 +12,6 @@ using testing::MatchesRegex;
 
 namespace {
 
-constexpr std::u16string_view LogsSection = u"MorvelTests\\LogOptions";
-
 class CAbortingPump : public CPump {
 public:
     ProcessResult Process() override { return ProcessResult::Abort; }
@@ -32,7 +30,7 @@ std::string TraceOfRun()
 // An enabled log with a file in a scratch folder.
 class ImageLogFile : public testing::Test {
 protected:
-    ImageLogFile() { CSetupBool(LogsSection, m_log.Name()).Set(true); }
+    ImageLogFile() { CSetupBool(TestLogsSection, m_log.Name()).Set(true); }
 
     std::string FileText() const
     {
@@ -53,7 +51,7 @@ TEST(Morvel, AStartAfterAStopReadsTheSwitchesAnew)
     DeinitializeMorvel();
     EXPECT_EQ(ErrorKeyOf([] { ImageTraceLog << "text"; }), "ERR_ASSERTION");
     EXPECT_EQ(GetPrivateTagsMode(), PrivateTagsMode::Standard);
-    CSetupBool traceSwitch(LogsSection, u"ImageTraceLog");
+    CSetupBool traceSwitch(TestLogsSection, u"ImageTraceLog");
     traceSwitch.Set(true);
     {
         const CDebugOutput output;
@@ -94,7 +92,7 @@ TEST(Morvel, ARunThatFailsIsAnErrorOrAnAssertionAsAsked)
 
 TEST_F(ImageLogFile, GrowsUntilItIsFullAndIsThenOverwrittenFromItsBeginning)
 {
-    m_log.Start(LogsSection);
+    m_log.Start(TestLogsSection);
     EXPECT_THAT(FileText(), HasSubstr("TestLog start session at "));
 
     m_folder.Write("log.txt", Bytes(0x3FFFF, '.'));
@@ -106,7 +104,7 @@ TEST_F(ImageLogFile, GrowsUntilItIsFullAndIsThenOverwrittenFromItsBeginning)
 TEST_F(ImageLogFile, StillTracesWhenItCannotBeWritten)
 {
     std::filesystem::create_directory(m_folder.Path("log.txt"));
-    m_log.Start(LogsSection);
+    m_log.Start(TestLogsSection);
     m_log << "not lost";
     EXPECT_THAT(m_output.Text(), HasSubstr("not lost"));
 }

@@ -177,12 +177,18 @@ TEST_F(PageExport, AColourPageFollowsItsBlackAndWhiteCopy)
     EXPECT_EQ(ReadTiffPage(m_target), copy);
 }
 
-TEST_F(PageExport, ALongSourceInformationIsCut)
+TEST_F(PageExport, ALongSourceInformationIsCutWithAWarning)
 {
-    InitializeMorvel(TestComponentName, std::string(64, 'x'), false);
-    Export(CPixels(1, 1), Type::RLE, Settings(Flags::MeasureDust));
-    StartLibraryForTests();
-    EXPECT_EQ(Parameters().SourceInformation.data(), std::string(63, 'x'));
+    const std::string warning =
+        "Morvel: WARNING: SourceInformation of CKestImageParameters too long. Truncated to '63' characters.\r\n";
+    for (const size_t length : {63, 64}) {
+        InitializeMorvel(TestComponentName, std::string(length, 'x'), false);
+        const std::string log =
+            CaptureImageFileLog([&] { Export(CPixels(1, 1), Type::RLE, Settings(Flags::MeasureDust)); });
+        StartLibraryForTests();
+        EXPECT_EQ(Parameters().SourceInformation.data(), std::string(63, 'x'));
+        EXPECT_EQ(log.find(warning) != std::string::npos, length == 64) << log;
+    }
 }
 
 TEST_F(PageExport, TheBlackAndWhitePageGetsSquarePixels)
@@ -295,6 +301,17 @@ TEST_F(PageExport, AStreamOfUnknownHeightGivesWhatItsPageGives)
     }
 }
 
+TEST_F(PageExport, AStreamNarrowerThanItsPreviewGetsThePreviewOfItsPage)
+{
+    for (const CSize size : {CSize{20, 5}, CSize{2, 2000}}) {
+        const CPixels page = RandomBilevelPage(size.cx, size.cy, 0.5, 1);
+        Export(page, Type::RLE, Settings(Flags::AddPreview));
+        const CPixels preview = ReadTiffPage(m_target, 1);
+        ExportStream(page, Type::RLE, UnknownHeight, Settings(Flags::AddPreview));
+        EXPECT_EQ(ReadTiffPage(m_target, 1), preview);
+    }
+}
+
 TEST_F(PageExport, APairIsAlwaysMeasuredAndNeverBinarizedAgain)
 {
     const CPixels page = TextPage(300, 200);
@@ -338,7 +355,8 @@ TEST_P(PageDeskew, LeavesEveryPageStraight)
     constexpr double Tolerance = 0.003;
     const double slope = std::tan(degrees * std::numbers::pi / 180);
     Export(AsScanned(TextPage(1400, 700, slope), type), type, Settings(Measure));
-    EXPECT_NEAR(Parameters().Tangent.ToDouble(), slope, Tolerance);
+    const double measured = Parameters().Tangent.ToDouble();
+    EXPECT_NEAR(measured, slope, Tolerance);
 
     ExportSource(Settings(Measure | Flags::Deskew | Flags::AddPreview));
     EXPECT_EQ(Parameters().Tangent, 0);
@@ -358,9 +376,8 @@ TEST_P(PageDeskew, LeavesEveryPageStraight)
     EXPECT_NEAR(measureAgain(*deskewed.First), 0, Tolerance);
     if (deskewed.Second != nullptr) {
         // The colour corrector cuts the reciprocal of the tangent to a whole number, and so turns a little too far.
-        const double steepest = std::abs(slope) + Tolerance;
-        const double overshoot = 1 / (1 / steepest - 1) - steepest;
-        EXPECT_NEAR(measureAgain(*deskewed.Second), 0, Tolerance + overshoot);
+        const double turned = 1 / std::trunc(1 / measured);
+        EXPECT_NEAR(measureAgain(*deskewed.Second), slope - turned, Tolerance);
     }
 }
 

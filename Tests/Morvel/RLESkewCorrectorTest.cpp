@@ -1,7 +1,9 @@
 #include "RLESkewCorrector.h"
 
+#include "PipeLines.h"
 #include "PumpRuns.h"
 #include "Scratch.h"
+#include "StartedLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +110,26 @@ TEST(RLESkewCorrector, HasNoVerticalShearWhenNoColumnMoves)
 TEST(RLESkewCorrector, RefusesALineLongerThanTheLongest)
 {
     const CPixels page = RandomBilevelPage(200, 20, 0.5, 3);
-    EXPECT_EQ(ErrorKeyOf([&] { Straighten(page, {1, 10}, 2); }), "ERR_TSL32_INVALID_IMAGE_FILE");
+    CPageLayout layout = LayoutOf(page);
+    Bytes lines;
+    const auto pipeLine = NewPipeLine();
+    AddPipe(*pipeLine) << std::make_unique<CBytesSourcePump>(ToRLE(page))
+                       << CreateRLESkewCorrectorVertical(layout, {1, 10}, 2) << std::make_unique<CBytesSinkPump>(lines);
+    EXPECT_EQ(RunPipeLine(*pipeLine), RunResult::Aborted);
+}
+
+TEST(RLESkewCorrector, LogsItsMemoryAndAReducedTangent)
+{
+    const auto logOf = [](int width, rational tangent, int longestLine) {
+        return CaptureImageFileLog([&] {
+            CPageLayout layout{ImageColorType::RLE, width, 10};
+            const CRLESkewCorrector corrector(layout, tangent, longestLine);
+        });
+    };
+    EXPECT_EQ(logOf(1000, {1, 10}, 500), "CorrectSkew : Correcting. MinData = 197K.\r\n");
+    EXPECT_EQ(logOf(5000, {-1, 2}, AnyLongestLine),
+              "CorrectSkew : WARNING: Not enough memory. Can't turn on angle   -0.500. Turning on   -0.042.\r\n"
+              "CorrectSkew : Correcting. MinData = 2061K.\r\n");
 }
 
 TEST(SkewTangent, HalvesLargeTerms)

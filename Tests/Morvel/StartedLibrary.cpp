@@ -1,5 +1,9 @@
 #include "StartedLibrary.h"
 
+#include "ImageLog.h"
+#include "Scratch.h"
+#include "Setup.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,3 +23,17 @@ void CStartedLibrary::SetUp()
 }
 
 } // namespace
+
+std::string CaptureImageFileLog(const std::function<void()>& action)
+{
+    const CDebugOutput output;
+    const auto switchLog = [](bool isEnabled) {
+        CSetupBool(TestLogsSection, ImageFileLog.Name()).Set(isEnabled);
+        ImageFileLog.Start(TestLogsSection);
+    };
+    switchLog(true);
+    const size_t startLineLength = output.Text().size();
+    action();
+    switchLog(false);
+    return output.Text().substr(startLineLength);
+}

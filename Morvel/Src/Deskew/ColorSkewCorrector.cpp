@@ -1,6 +1,6 @@
-// The tangent is taken as one shift in every "step" pixels, its reciprocal cut to a whole number; that is close for the
-// few degrees by which scans are skewed. Nothing is interpolated. Between two shifts the pixels of a source row stay
-// side by side in one output line, so a row is copied in spans.
+// The tangent is taken as one shift in every "step" pixels, its reciprocal cut to a whole number. The page so turns too
+// far by up to the tangent's square: 0.02 degrees at a skew of 1 degree, 0.3 at 4. Nothing is interpolated. Between two
+// shifts the pixels of a source row stay side by side in one output line, so a row is copied in spans.
 //
 // A row reaches a band of output lines, which sinks from row to row. Only that band is held: a line above it is
 // complete.

@@ -18,8 +18,8 @@ int ResolveLongestLine(int longestLine, int width)
     return longestLine == AnyLongestLine ? MaxRLELineRuns(width) : longestLine;
 }
 
-// Nothing when the vertical shear can hold its lines at the normalized tangent. What else it is does not depend on that
-// tangent's magnitude, so reducing it again changes nothing.
+// Nothing when the vertical shear can hold its lines at the normalized tangent. The magnitude of a reduced tangent
+// depends on the page alone, so reducing it again changes nothing.
 std::optional<rational> ReduceTangent(rational tangent, CSize size, int longestLine)
 {
     Assert(size.cx >= 1 && size.cy >= 1);

@@ -1,6 +1,5 @@
 #include "RLESkewCorrectorVertical.h"
 
-#include "ImageFile.h"
 #include "ImageLog.h"
 #include "SkewTangent.h"
 
@@ -94,6 +93,9 @@ ProcessResult CRLESkewCorrectorVertical::Process()
             const CRun* const end = RLESkipLines(input.subspan(line - input.data()), 1);
             if (end == nullptr)
                 break;
+            // The longest line may come from a stored record, and the memory limit rests on it.
+            if (end - line - 1 > m_longestLine)
+                return ProcessResult::Abort;
             HoldLine({line, end});
             line = end;
         }
@@ -106,10 +108,6 @@ ProcessResult CRLESkewCorrectorVertical::Process()
 
 void CRLESkewCorrectorVertical::HoldLine(std::span<const CRun> line)
 {
-    // The longest line comes from a stored record, and the memory limit rests on it.
-    if (std::ssize(line) - 1 > m_longestLine)
-        GenCheck(ERR_TSL32_INVALID_IMAGE_FILE);
-
     CHeldLine& held = m_heldLines[m_nextLine % m_stripCount];
     held.Runs.DeleteAll();
     held.Runs.Append(line);

@@ -7,10 +7,6 @@
 #include "PumpFactories.h"
 #include "RLECheckPump.h"
 
-namespace {
-
-} // namespace
-
 CDraftWriter::CDraftWriter(const CUnicodeString& target, const CExportSettings& settings)
     : m_target(target)
     , m_settings(settings)

@@ -10,7 +10,7 @@ namespace {
 rational GetPreviewRatio(const CPageLayout& layout, CSize previewSize)
 {
     const rational xRatio(previewSize.cx, layout.Width);
-    return layout.IsHeightKnown() ? std::min(xRatio, rational(previewSize.cy, layout.Height)) : xRatio;
+    return std::min(xRatio, layout.IsHeightKnown() ? rational(previewSize.cy, layout.Height) : rational(1));
 }
 
 // The resolutions come from a file, and may be too far apart for a rational to tell their ratio.

@@ -8,7 +8,8 @@
 // Halves the page while its x or its y resolution is at least twice the limit.
 std::unique_ptr<CPump> CreateHalvingPump(CPageLayout& layout, int resolutionLimit);
 
-// Makes the page grey, and as large as fits into that size; as wide as that when its height is unknown.
+// Makes the page grey, and as large as fits into that size. A page of unknown height is fitted by its width alone, and
+// is not enlarged, which could make it taller than a page may be.
 std::unique_ptr<CPump> CreatePreviewPump(CPageLayout& layout, CSize previewSize);
 
 // Gives run-length lines that resolution on both axes.

@@ -67,7 +67,7 @@ void AppendDeskewedPage(const CTempFile& source, rational tangent, const CTempFi
     run.RunAsserted();
 }
 
-// The draft's preview may still be too tall, as it was scaled before the height of a stream was known.
+// The draft's preview of a stream may not fit yet, as it was scaled before the height was known.
 void AppendPreviewPage(const CTempFile& source, CSize previewSize, rational tangent, const CTempFile& file)
 {
     const auto page = CImageFile::Open(source.Name());

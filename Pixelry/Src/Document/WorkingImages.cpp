@@ -55,5 +55,8 @@ void CImageDocument::WriteDeskewedCopies(const CUnicodeString& shearedName, cons
     sidePipe << CreateRLESkewCorrectorHorizontal(layout, SkewSlope());
     deskewedFile = CImageFile::Create(deskewedName, layout, encoding);
     sidePipe << deskewedFile->CreateWritePump();
-    RunAndCheckPipeLine(*pipeLine);
+
+    // The run fails when the file's record understates the longest line.
+    if (RunPipeLine(*pipeLine) != RunResult::Complete)
+        GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, m_fileName);
 }
