@@ -6,9 +6,11 @@ set(headerFolder ${CMAKE_INSTALL_INCLUDEDIR}/Pixelry)
 set(packageFolder ${CMAKE_INSTALL_LIBDIR}/cmake/Pixelry)
 set(libraries Pixelry KestCOM KestObjects Win32)
 
+# The same search paths serve the build tree. Those that CMake makes there would include the current folder.
+set_target_properties(${libraries} SampleHost PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 file(RELATIVE_PATH programToLibraries ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 set_target_properties(${libraries} PROPERTIES INSTALL_RPATH $ORIGIN)
-set_target_properties(SampleHost PROPERTIES INSTALL_RPATH $ORIGIN/${programToLibraries})
+set_target_properties(SampleHost PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/${programToLibraries}")
 
 install(TARGETS ${libraries} PixelryInterfaces Codes EXPORT Pixelry INCLUDES DESTINATION ${headerFolder})
 install(TARGETS SampleHost)

@@ -77,7 +77,7 @@ void PrintSkew(IImageDocument& document)
     const double slope = document.GetSkewSlope().ToDouble();
     std::cout << "skew: ";
     if (slope == 0)
-        std::cout << "none (straight, corrected or not measured)";
+        std::cout << (document.IsSkewReliable() ? "none (straight, corrected or not measured)" : "none found");
     else
         std::cout << std::fixed << std::setprecision(2) << std::atan(std::abs(slope)) * DegreesPerRadian
                   << (slope > 0 ? " degrees clockwise" : " degrees anticlockwise");

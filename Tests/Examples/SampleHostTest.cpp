@@ -134,6 +134,13 @@ TEST_F(SampleHost, HelpListsTheCommandsAndTheSaveFormats)
     EXPECT_EQ(Run("render --help"), help);
 }
 
+TEST_F(SampleHost, NoLibraryIsTakenFromTheCurrentFolder)
+{
+    for (const char* name : {"libstdc++.so.6", "libpng16.so.16", "libPixelry.so"})
+        m_folder.Write(name, RandomBytes(500, 1));
+    Run("info scan.jpg");
+}
+
 TEST_F(SampleHost, InfoListsEveryPage)
 {
     WriteTiff("book.tif", {64, 80});

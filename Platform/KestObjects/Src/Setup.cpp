@@ -128,13 +128,13 @@ void CSetupBool::Set(bool value)
     if (ParseBool(place.Value) == value)
         return;
 
-    const std::string text = value ? "1" : "0";
+    const char digit = value ? '1' : '0';
     if (place.Value)
-        store.replace(place.Value->data() - store.data(), place.Value->size(), text);
+        store.replace(place.Value->data() - store.data(), place.Value->size(), 1, digit);
     else if (place.SectionBody)
-        store.insert(*place.SectionBody, m_key + '=' + text + '\n');
+        store.insert(*place.SectionBody, m_key + '=' + digit + '\n');
     else
-        store += '[' + m_section + "]\n" + m_key + '=' + text + '\n';
+        store += '[' + m_section + "]\n" + m_key + '=' + digit + '\n';
     SaveStore(store);
 }
 
