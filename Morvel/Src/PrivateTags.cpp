@@ -146,9 +146,9 @@ bool ReadSourceInfoTag(const CImageFile& page, SourceImageInfoRecord& source)
 
 bool IsPreparedImageFile(const CImageFile& first, const CImageFile& second, ParametersRecord record)
 {
-    return IsTiffPage(first) && IsTiffPage(second) && first.Layout().Resolution.HasSquarePixels()
-           && (&second == &first || HasCopyPageMarker(first)) && IsFollowedByPreviewAtMost(second)
-           && (record == ParametersRecord::Optional || HasParametersTag(first));
+    return IsTiffPage(first) && IsTiffPage(second) && first.ColorClass() == ImageColorClass::Bilevel
+           && first.Layout().Resolution.HasSquarePixels() && (&second == &first || HasCopyPageMarker(first))
+           && IsFollowedByPreviewAtMost(second) && (record == ParametersRecord::Optional || HasParametersTag(first));
 }
 
 CKestImageParameters CreateImageParameters(CCalculateSkewPump& pump, ImageParametersFlags flags)

@@ -49,8 +49,9 @@ public:
     virtual IImage* GetImage(ImageType type) = 0;
 
     // The edits. Each tells the sinks before and after, hands an event to the undo manager, and leaves the file alone
-    // until Save. After a failure the document is as it was. The document must have no living sub-document; one whose
-    // file is read-only raises ERR_IMG_CANT_MODIFY_READ_ONLY_IMAGE_DOCUMENT.
+    // until Save. After a failure the document is as it was, unless the failure is that of the undo manager or of a
+    // sink that is told after. The document must have no living sub-document; one whose file is read-only raises
+    // ERR_IMG_CANT_MODIFY_READ_ONLY_IMAGE_DOCUMENT.
 
     // Relabels the pages with a resolution of 1 dpi or more; their sizes stay.
     virtual void ChangeResolution(int resolution) = 0;
@@ -68,7 +69,8 @@ public:
 
     // Areas. Their rectangles are those of ImageType::DeskewedBilevel, and there must be one at least.
 
-    // The pixels of the largest speck of dust in the areas, leaving out the excluded ones. All must lie in the image.
+    // The size in pixels up to which a speck in the areas counts as dust, or 0. The rows between two areas are measured
+    // too, and the excluded rectangles are not. All must lie in the image.
     virtual int ProcessAreas(const KestObjects::CArray<CRect>& areas, const KestObjects::CArray<CRect>& excluded,
                              DustFlags flags) = 0;
 

@@ -17,12 +17,13 @@ namespace {
 // Copies lines into bitmap files, when the debug option asks for that.
 class CDebugImageFiles {
 public:
-    void AddBranch(CPipeLine& pipeLine, CPipe& pipe, const CPageLayout& layout, std::u16string_view name)
+    void AddBranch(CPipeLine& pipeLine, CPipe& pipe, const CPageLayout& layout, ImageColorType storedType,
+                   std::u16string_view name)
     {
         if (!DebugOptions::WriteDebugImageFiles.Get())
             return;
         const CPageEncoding bitmap{ImageFileFormat::Bmp, ImageCompression::None,
-                                   GetColorTypeBitsAndSamples(layout.ColorType)};
+                                   GetColorTypeBitsAndSamples(storedType)};
         const CUnicodeString path = UnicodeFileSystem::Merge(UnicodeFileSystem::GetTempFolder(), CUnicodeString(name));
 
         // The name is a fixed one in a folder that others share, so we write only to a file that we have made.
@@ -63,11 +64,11 @@ CPipe& AddMaskPipe(CPipeLine& pipeLine, const CImage& page, const CRect& region,
 
     CPipe& pipe = AddPipe(pipeLine);
     CPageLayout mask = copy.AppendReadPump(mapped, pipe, ImageColorType::RLE);
-    debugFiles.AddBranch(pipeLine, pipe, mask, u"bwDebugWord.bmp");
+    debugFiles.AddBranch(pipeLine, pipe, mask, ImageColorType::RLE, u"bwDebugWord.bmp");
     pipe << CreateScalePump(mask, ImageColorType::Gray8, rational(region.Width(), mapped.Width()),
                             rational(region.Height(), mapped.Height()));
     Assert(mask.Size() == region.Size());
-    debugFiles.AddBranch(pipeLine, pipe, mask, u"grayDebugWord.bmp");
+    debugFiles.AddBranch(pipeLine, pipe, mask, ImageColorType::Gray8, u"grayDebugWord.bmp");
     return pipe;
 }
 
@@ -88,7 +89,8 @@ CArray<CZoneColors> MeasureColors(const CImage& page, std::span<const CRectWithV
     CDebugImageFiles debugFiles;
     const auto pipeLine = NewPipeLine();
     CPipe& pipe = AddPipe(*pipeLine);
-    debugFiles.AddBranch(*pipeLine, pipe, page.AppendReadPump(region, pipe, type), u"colorDebugWord.bmp");
+    debugFiles.AddBranch(*pipeLine, pipe, page.AppendReadPump(region, pipe, type), ImageColorType::RGB,
+                         u"colorDebugWord.bmp");
     auto& detector = pipe.Emplace<CTextBackgroundColorPump>(zones, zoneFlags, region.Width(),
                                                             GetColorTypeBitsAndSamples(type).SamplesPerPixel);
     AddMaskPipe(*pipeLine, page, region, debugFiles).AttachInput(1, detector);

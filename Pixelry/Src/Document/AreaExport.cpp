@@ -160,7 +160,7 @@ void CImageDocumentCommon::CreateSubDocument(const CArray<CRect>& areas, const C
     const KestComPtr<CImageDocument> document = CreateImageDocument();
     const CTempNameUse file = document->MakeTempFileNameForSize(int64_t{bounds.Width()} * bounds.Height() / CHAR_BIT);
     const CRect crop = CSubDocumentWriter(*this, rotation, flags).Write(file.Get(), lists);
-    document->AttachImageFiles({}, OpenImageFilePages(file.Get()));
+    document->AttachImageFiles(file.Get());
 
     const CImageTransformation transformation(rotation, HasAll(flags, SubDocumentFlags::Mirror),
                                               HasAll(flags, SubDocumentFlags::Invert));

@@ -3,7 +3,6 @@
 
 #include "FileFormats.h"
 #include "ImageDocument.h"
-#include "ImageHeapSwitcher.h"
 #include "ImageUndoEvents.h"
 #include "PixelryErrors.h"
 #include "PumpFactories.h"
@@ -67,7 +66,7 @@ bool ModificationChangesPage(const CModificationLists& lists, const CRect& deske
 
 void CImageDocument::ChangeResolution(int resolution)
 {
-    const CImageHeapSwitcher scope;
+    const CChangeScope scope(*this);
     Assert(resolution > 0);
     CheckEditable();
     Notify(&Sink::OnBeforeChangeResolution);
@@ -82,7 +81,7 @@ void CImageDocument::ChangeResolution(int resolution)
 
 void CImageDocument::Transform(ImageRotation rotation, TransformFlags flags)
 {
-    const CImageHeapSwitcher scope;
+    const CChangeScope scope(*this);
     Assert(IsValidRotation(rotation));
     CheckEditable();
     Notify(&Sink::OnBeforeTransform, rotation, flags);
@@ -99,7 +98,7 @@ void CImageDocument::Transform(ImageRotation rotation, TransformFlags flags)
 
 void CImageDocument::Modify(IImageModification* modification)
 {
-    const CImageHeapSwitcher scope;
+    const CChangeScope scope(*this);
     Assert(modification != nullptr);
     CheckEditable();
     Notify(&Sink::OnBeforeModify);
@@ -108,14 +107,18 @@ void CImageDocument::Modify(IImageModification* modification)
     const CModificationLists lists = FetchModification(modification, deskewedPage);
     const auto write = [&](CImage& image, const CUnicodeString& name) { WriteModifiedPage(image, lists, name); };
     const CStoredPages pages = RewritePages(ModificationChangesPage(lists, deskewedPage) ? Preview : Bilevel, write);
-    FinishEdit({pages, CreateUndoModifyEvent(*this, *modification, GetStoredPages())},
+    FinishEdit({pages, CreateUndoModifyEvent(*this, *modification, GetStoredPages(), m_analysis)},
                [&] { Notify(&Sink::OnAfterModify); });
 }
 
-void CImageDocument::RestoreModifiedPages(IImageModification& modification, const CStoredPages& pages)
+// A new measurement may give another skew than the stored one, and with it another deskewed image than the one that
+// the rectangles of the redo belong to.
+void CImageDocument::RestoreModifiedPages(IImageModification& modification, const CStoredPages& pages,
+                                          const CPageAnalysis& analysis)
 {
-    const CImageHeapSwitcher scope;
-    FinishEdit({pages, CreateRedoModifyEvent(*this, modification)}, [&] { Notify(&Sink::OnAfterModify); });
+    const CChangeScope scope(*this);
+    FinishEdit({.NewPages = pages, .Event = CreateRedoModifyEvent(*this, modification), .Analysis = analysis},
+               [&] { Notify(&Sink::OnAfterModify); });
 }
 
 void CImageDocument::CheckEditable() const
@@ -153,7 +156,7 @@ CStoredPages CImageDocument::RewritePages(ImageType lastType, const CPageWriter&
 void CImageDocument::FinishEdit(const CEdit& edit, const std::function<void()>& notify)
 {
     CPageState state = MakePageState(edit.NewPages);
-    state.Analysis = ComputeImageParameters(state.BilevelImage(), Parameters().Flags);
+    state.Analysis = edit.Analysis ? *edit.Analysis : ComputeImageParameters(state.BilevelImage(), Parameters().Flags);
 
     CommitPageState(std::move(state));
     m_transformation.Append(edit.Transformation);

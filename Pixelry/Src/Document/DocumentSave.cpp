@@ -7,7 +7,6 @@
 #include "Component.h"
 #include "FileSystem.h"
 #include "ImageDocument.h"
-#include "ImageHeapSwitcher.h"
 
 namespace {
 
@@ -28,13 +27,11 @@ bool MayReplaceFile(const CUnicodeString& fileName)
 
 void CImageDocument::Save()
 {
-    const CImageHeapSwitcher scope;
+    const CChangeScope scope(*this);
     Assert(m_hasBinarizedCopy && !m_fileName.empty());
     if (!m_isModified && !m_mustSave)
         return;
 
-    // The undo events may hold the last references to the document.
-    const KestComPtr<CImageDocument> self(this);
     const CTempNameUse savedFile = m_tempNames.New(ImageTempFilePrefix);
     WriteStoredPages(savedFile.Get());
     try {

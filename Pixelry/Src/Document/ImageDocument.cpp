@@ -52,19 +52,31 @@ CPageAnalysis ComputeImageParameters(const CImage& page, ImageParametersFlags fl
     return DeriveSkewSlope(CreateImageParameters(measurement, flags), page);
 }
 
-void CImageDocument::AttachImageFiles(const CUnicodeString& fileName, CImageFilePages pages)
+// Every reading of a page opens its file by name, and the host may have changed its folder by then.
+void CImageDocument::AttachFile(const CUnicodeString& fileName)
 {
-    m_fileName = fileName;
-    m_hasBinarizedCopy = IsPreparedImageFile(pages, ParametersRecord::Required);
-    m_hasSourceInfo = m_sourceInfo.Read(*pages.First);
-    CommitPageState(ReadPageState(std::move(pages)));
+    m_fileName = UnicodeFileSystem::GetFullPath(fileName);
+    AttachImageFiles(m_fileName);
 }
 
 void CImageDocument::AttachImportedFile(const CUnicodeString& fileName, CTempFile preparedFile)
 {
+    m_fileName = UnicodeFileSystem::GetFullPath(fileName);
     const CTempNameUse file = m_tempNames.Adopt(std::move(preparedFile));
-    AttachImageFiles(fileName, OpenImageFilePages(file.Get()));
+    AttachImageFiles(file.Get());
     m_mustSave = true;
+}
+
+void CImageDocument::AttachImageFiles(const CUnicodeString& pagesFile)
+{
+    CImageFilePages pages = OpenImageFilePages(pagesFile);
+    m_hasBinarizedCopy = IsPreparedImageFile(pages, ParametersRecord::Required);
+    if (!m_hasBinarizedCopy) {
+        pages.Second.reset();
+        pages.Reduced.reset();
+    }
+    m_hasSourceInfo = m_sourceInfo.Read(*pages.First);
+    CommitPageState(ReadPageState(std::move(pages)));
 }
 
 CTempNameUse CImageDocument::MakeTempFileNameForSize(int64_t estimatedBytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageDocumentCommon.h"
+#include "ImageHeapSwitcher.h"
 #include "ImageStorages.h"
 #include "PageFiles.h"
 #include "ParentLink.h"
@@ -24,11 +25,15 @@ class CImageDocument : public CImageDocumentCommon {
 public:
     // ImageDocument.cpp
 
-    // Gives a new document its pages, and the name of its file if it has one.
-    void AttachImageFiles(const CUnicodeString& fileName, CImageFilePages pages);
+    // A new document gets its pages from one of these three. A file that is not prepared gives its first page alone,
+    // which must be black and white.
+    void AttachFile(const CUnicodeString& fileName);
 
-    // The same from a prepared temporary file, which is to replace the named one when the document is saved.
+    // The temporary file is to replace the named one when the document is saved.
     void AttachImportedFile(const CUnicodeString& fileName, CTempFile preparedFile);
+
+    // Leaves the document without a file of its own.
+    void AttachImageFiles(const CUnicodeString& pagesFile);
 
     // In memory when the file will be small.
     CTempNameUse MakeTempFileNameForSize(int64_t estimatedBytes);
@@ -57,13 +62,28 @@ public:
     void Transform(ImageRotation rotation, TransformFlags flags) final;
     void Modify(IImageModification* modification) final;
 
-    // Undoes a modification with the pages from before it.
-    void RestoreModifiedPages(IImageModification& modification, const CStoredPages& pages);
+    // Undoes a modification with the pages from before it, and with what was known of them then.
+    void RestoreModifiedPages(IImageModification& modification, const CStoredPages& pages,
+                              const CPageAnalysis& analysis);
 
     // DocumentSave.cpp
     void Save() final;
 
 private:
+    // The scope of a call that changes the document. A sink or the undo manager may release the host's last reference
+    // meanwhile, so it holds one of its own.
+    class CChangeScope {
+    public:
+        explicit CChangeScope(CImageDocument& document)
+            : m_document(&document)
+        {
+        }
+
+    private:
+        CImageHeapSwitcher m_heapScope;
+        KestComPtr<CImageDocumentCommon> m_document;
+    };
+
     // An image with the page that it reads.
     struct CImageSlot {
         CPageUse Page;
@@ -86,6 +106,7 @@ private:
         CStoredPages NewPages;
         KestComPtr<IUndoEvent> Event;
         CImageTransformation Transformation{};
+        std::optional<CPageAnalysis> Analysis{}; // none when the pages have yet to be measured
     };
 
     // ImageDocument.cpp

@@ -69,7 +69,7 @@ public:
 
     // The rectangles of these two are those of the image of the given type.
 
-    // The largest speck in the areas of the black-and-white page, with the excluded rectangles filled black.
+    // The dust area in the areas of the black-and-white page, with the excluded rectangles filled black.
     int GetAreasDustArea(std::span<const CRect> areas, std::span<const CRect> excluded, ImageType type, bool invert);
 
     // A pair of RGB colours for each word.

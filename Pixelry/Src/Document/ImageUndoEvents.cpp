@@ -64,18 +64,24 @@ private:
 
 class CImageUndoModifyEvent : public CImageUndoEvent {
 protected:
-    CImageUndoModifyEvent(CImageDocument& document, IImageModification& modification, const CStoredPages& oldPages)
+    CImageUndoModifyEvent(CImageDocument& document, IImageModification& modification, const CStoredPages& oldPages,
+                          const CPageAnalysis& oldAnalysis)
         : CImageUndoEvent(document)
         , m_modification(&modification)
         , m_oldPages(oldPages)
+        , m_oldAnalysis(oldAnalysis)
     {
     }
 
 private:
-    void ApplyTo(CImageDocument& document) override { document.RestoreModifiedPages(*m_modification, m_oldPages); }
+    void ApplyTo(CImageDocument& document) override
+    {
+        document.RestoreModifiedPages(*m_modification, m_oldPages, m_oldAnalysis);
+    }
 
     KestComPtr<IImageModification> m_modification;
     CStoredPages m_oldPages;
+    CPageAnalysis m_oldAnalysis;
 };
 
 class CImageRedoModifyEvent : public CImageUndoEvent {
@@ -105,9 +111,9 @@ KestComPtr<IUndoEvent> CreateUndoTransformationEvent(CImageDocument& document, c
 }
 
 KestComPtr<IUndoEvent> CreateUndoModifyEvent(CImageDocument& document, IImageModification& modification,
-                                             const CStoredPages& oldPages)
+                                             const CStoredPages& oldPages, const CPageAnalysis& oldAnalysis)
 {
-    return CModuleObject<CImageUndoModifyEvent>::Create(document, modification, oldPages);
+    return CModuleObject<CImageUndoModifyEvent>::Create(document, modification, oldPages, oldAnalysis);
 }
 
 KestComPtr<IUndoEvent> CreateRedoModifyEvent(CImageDocument& document, IImageModification& modification)

@@ -10,7 +10,7 @@ KestComPtr<IUndoEvent> CreateUndoTransformationEvent(CImageDocument& document, c
 
 // Keeps the pages from before the modification open, and undoes it by bringing them back.
 KestComPtr<IUndoEvent> CreateUndoModifyEvent(CImageDocument& document, IImageModification& modification,
-                                             const CStoredPages& oldPages);
+                                             const CStoredPages& oldPages, const CPageAnalysis& oldAnalysis);
 
 // Makes the modification again.
 KestComPtr<IUndoEvent> CreateRedoModifyEvent(CImageDocument& document, IImageModification& modification);

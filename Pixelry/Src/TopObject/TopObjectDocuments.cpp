@@ -12,14 +12,12 @@
 namespace {
 
 // A page that is not prepared can serve as it is when it is what a preparation would make of it.
-void KeepFirstPageAlone(CImageFilePages& pages)
+void CheckUnpreparedPage(const CImageFile& page)
 {
-    pages.Second.reset();
-    pages.Reduced.reset();
-    CheckResolution(*pages.First);
-    const CPageLayout& layout = pages.First->Layout();
+    CheckResolution(page);
+    const CPageLayout& layout = page.Layout();
     if (layout.ColorType != ImageColorType::RLE || !layout.Resolution.HasSquarePixels())
-        GenCheckExt(ERR_IMG_IMAGE_IS_NOT_SUPPORTED_BY_SYSTEM, pages.First->GetFileName());
+        GenCheckExt(ERR_IMG_IMAGE_IS_NOT_SUPPORTED_BY_SYSTEM, page.GetFileName());
 }
 
 // Closes the pages.
@@ -54,12 +52,14 @@ void CPixelry::OpenImageDocument(const CUnicodeString& path, IImageDocument** do
 {
     const CImageHeapSwitcher scope;
     Assert(document != nullptr);
-    CImageFilePages pages = OpenImageFilePages(path);
-    if (!IsPreparedImageFile(pages, ParametersRecord::Required))
-        KeepFirstPageAlone(pages);
+    const CImageFilePages pages = OpenImageFilePages(path);
+    if (IsPreparedImageFile(pages, ParametersRecord::Required))
+        CheckResolutions(pages);
+    else
+        CheckUnpreparedPage(*pages.First);
 
     auto opened = CreateImageDocument();
-    opened->AttachImageFiles(path, std::move(pages));
+    opened->AttachFile(path);
     *document = opened.Detach();
 }
 
@@ -72,11 +72,11 @@ void CPixelry::ImportImageDocument(const CUnicodeString& path, IPrepareImageMode
 
     auto imported = CreateImageDocument();
     if (IsPreparedImageFile(pages, ParametersRecord::Required)) {
-        imported->AttachImageFiles(path, std::move(pages));
+        imported->AttachFile(path);
     } else {
         CTempFile preparedFile = ConvertFirstPage(std::move(pages), *mode);
         if (ReplaceSource(path, preparedFile))
-            imported->AttachImageFiles(path, OpenImageFilePages(path));
+            imported->AttachFile(path);
         else
             imported->AttachImportedFile(path, std::move(preparedFile));
     }

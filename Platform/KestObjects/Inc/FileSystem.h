@@ -35,6 +35,9 @@ bool AccessFile(const CUnicodeString& name, FileAccess access);
 // The name within the folder; an absolute name stays as it is.
 CUnicodeString Merge(const CUnicodeString& folder, const CUnicodeString& name);
 
+// A name for the file that stays right when the current folder changes. Links are not resolved.
+CUnicodeString GetFullPath(const CUnicodeString& name);
+
 // The absolute form of a path, with its links resolved. The empty path is the current folder.
 CUnicodeString NormalizePath(const CUnicodeString& path);
 

@@ -91,6 +91,11 @@ CUnicodeString Merge(const CUnicodeString& folder, const CUnicodeString& name)
     return folder.ends_with(Separator) ? folder + name : folder + Separator + name;
 }
 
+CUnicodeString GetFullPath(const CUnicodeString& name)
+{
+    return name.starts_with(Separator) || FindMemoryFile(name) != nullptr ? name : Merge(NormalizePath({}), name);
+}
+
 CUnicodeString NormalizePath(const CUnicodeString& path)
 {
     std::error_code error;
@@ -111,7 +116,7 @@ CUnicodeString GetDrivePath(const CUnicodeString& path)
 CUnicodeString GetTempFolder()
 {
     const char* const folder = secure_getenv("TMPDIR");
-    return ToUnicode(folder != nullptr && *folder != '\0' ? folder : "/tmp");
+    return GetFullPath(ToUnicode(folder != nullptr && *folder != '\0' ? folder : "/tmp"));
 }
 
 CUnicodeString GetModuleFileNameA(const void* module)
