@@ -201,15 +201,10 @@ TEST_F(ImageDocumentTest, ADocumentStaysWithItsFileWhenTheCurrentFolderChanges)
     EXPECT_THAT(m_folder.Read("other/page1.tif"), ElementsAre(1, 2, 3));
 }
 
-TEST_F(ImageDocumentTest, TagsDoNotMakeAnUnfitPageADocument)
+TEST_F(ImageDocumentTest, TagsDoNotMakeAGrayPageABlackAndWhiteOne)
 {
     const CUnicodeString name = m_folder.Name("page.tif");
     WriteTiffPage(name, CPixels(8, 8), ImageColorType::Gray8);
     WritePrivateTiffTags(name, {}, nullptr);
     EXPECT_EQ(ErrorKeyOf([&] { Open(name); }), "ERR_IMG_IMAGE_IS_NOT_SUPPORTED_BY_SYSTEM");
-
-    const CResolution none{0, 0};
-    WriteTiffPage(name, CPixels(8, 8), ImageColorType::RLE, none);
-    WritePrivateTiffTags(name, {}, nullptr);
-    EXPECT_EQ(ErrorKeyOf([&] { Open(name); }), "ERR_IMG_IMAGE_NEED_RESOLUTION_CORRECTION");
 }

@@ -63,7 +63,8 @@ void CImageDocument::WriteStoredPages(const CUnicodeString& fileName)
     }
 }
 
-// All that is likely to fail comes before the undo events are given up.
+// The undo events may keep the old file open, so they must go, but only when all else is ready. Whether another
+// document reads the file shows only after that.
 void CImageDocument::ReplaceFile(const CUnicodeString& savedFile)
 {
     if (!MayReplaceFile(m_fileName))
@@ -71,6 +72,9 @@ void CImageDocument::ReplaceFile(const CUnicodeString& savedFile)
 
     const CUnicodeString folder = UnicodeFileSystem::GetDrivePath(UnicodeFileSystem::NormalizePath(m_fileName));
     const CTempNameUse copy = m_tempNames.NewInDir(folder, ImageTempFilePrefix);
+
+    // Others may be barred from the old file, so the copy is a private one until it gets that file's permissions.
+    UnicodeFileSystem::CreateAnew(copy.Get());
     UnicodeFileSystem::Copy(savedFile, copy.Get());
 
     CommitPageState(ReadPageState(OpenImageFilePages(savedFile)));

@@ -53,9 +53,7 @@ void CPixelry::OpenImageDocument(const CUnicodeString& path, IImageDocument** do
     const CImageHeapSwitcher scope;
     Assert(document != nullptr);
     const CImageFilePages pages = OpenImageFilePages(path);
-    if (IsPreparedImageFile(pages, ParametersRecord::Required))
-        CheckResolutions(pages);
-    else
+    if (!IsPreparedImageFile(pages, ParametersRecord::Required))
         CheckUnpreparedPage(*pages.First);
 
     auto opened = CreateImageDocument();
