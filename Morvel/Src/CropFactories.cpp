@@ -37,10 +37,7 @@ std::unique_ptr<CPump> CreateCropPump(CPageLayout& layout, int begin, int end, i
 CArray<COLORREF> ConvertColorsToYCC(std::span<const COLORREF> colors)
 {
     CArray<COLORREF> converted(colors);
-    for (COLORREF& color : converted) {
-        const CYCCPixel pixel = RGBToYCC(GetRValue(color), GetGValue(color), GetBValue(color));
-        color = RGB(pixel.Y, static_cast<uint8_t>(pixel.Cb), static_cast<uint8_t>(pixel.Cr));
-    }
+    std::ranges::transform(colors, converted.begin(), RGBToYCCColor);
     return converted;
 }
 

@@ -44,7 +44,8 @@ public:
     virtual ~IMemoryImageCallback() = default;
 
     // Gives the next chunk of an image, of any size; it must stay valid until the next call. A count of 0 ends the
-    // image. Every reading of the image asks for all of it, from its first byte.
+    // image. Every reading of the image asks for all of it, from its first byte; after one that has failed,
+    // the host rewinds by itself.
     virtual void GetData(const void** data, int* byteCount) = 0;
 };
 

@@ -3,11 +3,15 @@
 #include "PixelryTypes.h"
 
 // Changes to an image, as lists of rectangles in that image's pixels. They are applied in this order: cut, paint,
-// invert, lists F, D and E, list G, zoom. When a modification is used, each of its rectangles must lie inside the image
-// and not be empty. Lists D, E and F must be empty when a preview is rendered.
+// invert, lists F, D and E, list G, zoom. On a black-and-white page, unless it is being saved in grey or colour, the
+// zones of lists F, D and E are filled whole, together with the paint boxes. Where paint boxes or zones overlap, the
+// one that reaches lowest wins.
+//
+// When a modification is used, each of its rectangles must lie inside the image and not be empty. Lists D, E and F must
+// be empty when a preview is rendered.
 //
 // A getter replaces the contents of the caller's array, and a setter keeps a copy. A new modification changes nothing.
-// It also answers ISerializableWithCLSID.
+// It also answers ISerializableWithCLSID. A host may pass an implementation of its own, which is called on its heap.
 class IImageModification : public IKestUnknown {
 public:
     static constexpr GUID IID = MakePixelryIdentifier(0x6D1954D3);
@@ -27,7 +31,7 @@ public:
     virtual void GetPaintBoxes(KestObjects::CArray<CRectWithValue>& boxes) = 0;
     virtual void SetPaintBoxes(const KestObjects::CArray<CRectWithValue>& boxes) = 0;
 
-    // Zones whose dark points get the value as their colour. A black-and-white result has the whole zone filled.
+    // Zones whose dark points get the value as their colour.
     virtual void GetRectListD(KestObjects::CArray<CRectWithValue>& zones) = 0;
     virtual void SetRectListD(const KestObjects::CArray<CRectWithValue>& zones) = 0;
 
@@ -39,8 +43,9 @@ public:
     virtual void GetRectListF(KestObjects::CArray<CRectWithValue>& words) = 0;
     virtual void SetRectListF(const KestObjects::CArray<CRectWithValue>& words) = 0;
 
-    // Areas cleared of dust, with the least dust area among them and the flags that all of them have. An image that is
-    // rendered with this list must be black and white.
+    // Areas cleared of dust, with the least dust area among them and the flags that all of them have. Single points go
+    // from the whole result, unless that area is 0. An image that is rendered with this list must be black and white;
+    // the list is ignored when that is saved in grey or colour.
     virtual void GetRectListG(KestObjects::CArray<CRectWithTwoValues>& areas) = 0;
     virtual void SetRectListG(const KestObjects::CArray<CRectWithTwoValues>& areas) = 0;
 

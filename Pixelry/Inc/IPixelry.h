@@ -72,7 +72,7 @@ public:
                                             const KestObjects::CUnicodeString& target, IPrepareImageMode* mode,
                                             IMemoryImageCallback* callback) = 0;
 
-    // The format must be a multi-page one; of those, the save formats can be written.
+    // The format must be a multi-page one. Unless it is a save format too, adding a page is an assertion.
     virtual void CreateMultipageImageWriter(const KestObjects::CUnicodeString& path, FileFormatCode format,
                                             IMultipageImageWriter** writer) = 0;
 

@@ -63,7 +63,7 @@ inline constexpr int32_t MeasuredDustArea = -1;
 struct CRectWithTwoValues {
     CRect Rect;
     DustFlags Flags = DustFlags::None;
-    int32_t DustArea = MeasuredDustArea; // the pixels of the largest speck
+    int32_t DustArea = MeasuredDustArea; // the pixels of the largest speck; no other value below 0
 
     constexpr bool operator==(const CRectWithTwoValues&) const = default;
 };

@@ -3,6 +3,8 @@
 // The conversions of one pixel between RGB and YCC. They approximate those of JPEG in small integers, and are not
 // exact inverses: white comes back as (255, 252, 255). Stored pages rely on their rounding.
 
+#include "ColorRef.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -56,6 +58,13 @@ constexpr CYCCPixel RGBToYCC(uint8_t red, uint8_t green, uint8_t blue)
     const auto scaledCb = static_cast<int16_t>(9 * (blue - y));
     const auto scaledCr = static_cast<int16_t>(23 * (red - y));
     return {y, ClampToByte<int8_t>(scaledCb >> 4), ClampToByte<int8_t>(scaledCr >> 5)};
+}
+
+// Y, Cb and Cr take the places of red, green and blue.
+constexpr COLORREF RGBToYCCColor(COLORREF color)
+{
+    const CYCCPixel pixel = RGBToYCC(GetRValue(color), GetGValue(color), GetBValue(color));
+    return RGB(pixel.Y, static_cast<uint8_t>(pixel.Cb), static_cast<uint8_t>(pixel.Cr));
 }
 
 constexpr CRGBPixel YCCToRGB(uint8_t y, int8_t cb, int8_t cr)

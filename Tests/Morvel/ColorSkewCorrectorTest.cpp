@@ -1,5 +1,6 @@
 #include "ColorSkewCorrector.h"
 
+#include "PageFixtures.h"
 #include "PumpRuns.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,38 @@ TEST(ColorSkewCorrector, MovesAWholePageByTheSineAndReportsItsNewSize)
         const Bytes lines = RunPump(CreateColorSkewCorrector(layout, tangent), page.Samples);
         EXPECT_EQ(layout.Size(), (CSize{311, 215}));
         EXPECT_EQ(lines, Model(page, tangent, layout.Size(), {9, 14}).Samples);
+    }
+}
+
+TEST(ColorSkewCorrector, AnyWindowIsThatPartOfTheWholeStraightenedPage)
+{
+    const rational tangents[] = {{37, 2000}, {4001, 50001}, {1, 12}, {1, 5}, {2, 5}, 1};
+    std::mt19937 random(1);
+    const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+    const auto randomRect = [&](CSize size) {
+        const CPoint corner{below(size.cx), below(size.cy)};
+        return CRect{corner.x, corner.y, corner.x + 1 + below(size.cx - corner.x),
+                     corner.y + 1 + below(size.cy - corner.y)};
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        const CPixels page = RandomPage(1 + below(150), 1 + below(150), trial % 5 == 0 ? 3 : 1, trial);
+        const rational tangent = tangents[below(std::size(tangents))] * (trial % 2 == 0 ? 1 : -1);
+        const CPageLayout layout{page.Channels == 1 ? ImageColorType::Gray8 : ImageColorType::RGB, page.Width,
+                                 page.Height};
+        CPageLayout straight = layout;
+        const Bytes lines = RunPump(CreateColorSkewCorrector(straight, tangent), page.Samples);
+        const CPixels whole(straight.Width, straight.Height, page.Channels, lines);
+
+        for (int round = 0; round < 20; ++round) {
+            const CRect window = round == 0 ? CRect::OfSize(whole.Size()) : randomRect(whole.Size());
+            const CRect block = GetColorSkewSourceBlock(layout, tangent, window);
+            CPixels part(window.Width(), window.Height(), page.Channels, page.Channels == 1 ? 0 : 255);
+            if (!block.IsEmpty()) {
+                part.Samples = RunPump(CreateColorSkewWindowCorrector(layout, tangent, window),
+                                       Cropped(page, block).Samples, {0x1000});
+            }
+            ASSERT_EQ(part, Cropped(whole, window)) << "trial " << trial << ", round " << round;
+        }
     }
 }
 

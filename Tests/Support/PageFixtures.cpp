@@ -120,3 +120,13 @@ CPixels Inverted(CPixels page)
         sample = static_cast<uint8_t>(~sample);
     return page;
 }
+
+CPixels Cropped(const CPixels& page, const CRect& rect)
+{
+    CPixels part(rect.Width(), rect.Height(), page.Channels);
+    for (int y = 0; y < part.Height; ++y) {
+        const auto row = page.Samples.begin() + (int64_t{rect.top + y} * page.Width + rect.left) * page.Channels;
+        std::copy_n(row, part.Width * part.Channels, &part.At(0, y));
+    }
+    return part;
+}

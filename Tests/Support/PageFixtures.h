@@ -37,3 +37,4 @@ std::vector<CTiffDirectory> ReadTiffDirectories(const std::string& path);
 CPixels Mirrored(const CPixels& page);
 CPixels Turned(const CPixels& page, ImageRotation rotation);
 CPixels Inverted(CPixels page);
+CPixels Cropped(const CPixels& page, const CRect& rect);

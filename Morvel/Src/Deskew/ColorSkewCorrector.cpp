@@ -19,9 +19,32 @@ constexpr uint8_t WhiteColorSample = 255;
 
 constexpr int MinRatio = 2;
 
-int64_t Area(CSize size)
+int64_t Area(const CRect& rect)
 {
-    return int64_t{size.cx} * size.cy;
+    return int64_t{rect.Width()} * rect.Height();
+}
+
+// Where the page lies before the shears.
+CRect PlacePage(CSize size, rational tangent)
+{
+    const rational sine = GetSkewSine(tangent);
+    const auto timesSine = [&](int64_t length) {
+        return static_cast<int>(length * sine.Numerator() / sine.Denominator());
+    };
+    CRect place = CRect::OfSize(size);
+    place.Offset(timesSine(size.cy), timesSine(size.cx));
+    return place;
+}
+
+CColorShears GetPageShears(const CPageLayout& page, rational tangent)
+{
+    return {tangent, GetColorSkewCorrectedSize(tangent, page.Size())};
+}
+
+int GetSamplesPerPixel(const CPageLayout& page)
+{
+    Assert((page.ColorType == ImageColorType::Gray8 || IsColorColorType(page.ColorType)) && page.IsHeightKnown());
+    return GetColorTypeBitsAndSamples(page.ColorType).SamplesPerPixel;
 }
 
 } // namespace
@@ -35,59 +58,38 @@ CSize GetColorSkewCorrectedSize(rational tangent, CSize size)
 
 std::unique_ptr<CPump> CreateColorSkewCorrector(CPageLayout& layout, rational tangent)
 {
-    Assert((layout.ColorType == ImageColorType::Gray8 || IsColorColorType(layout.ColorType)) && layout.IsHeightKnown());
-    const rational sine = GetSkewSine(tangent);
-    const auto timesSine = [&](int64_t length) {
-        return static_cast<int>(length * sine.Numerator() / sine.Denominator());
-    };
-    CRect source = CRect::OfSize(layout.Size());
-    source.Offset(timesSine(layout.Height), timesSine(layout.Width));
-
+    const int samplesPerPixel = GetSamplesPerPixel(layout);
+    const CRect source = PlacePage(layout.Size(), tangent);
     const CSize size = GetColorSkewCorrectedSize(tangent, layout.Size());
     layout.Width = size.cx;
     layout.Height = size.cy;
-    const int samplesPerPixel = GetColorTypeBitsAndSamples(layout.ColorType).SamplesPerPixel;
     return std::make_unique<CColorSkewCorrector>(tangent, samplesPerPixel, size, source);
 }
 
-CColorSkewCorrector::CColorSkewCorrector(rational tangent, int samplesPerPixel, CSize outputSize, const CRect& source)
-    : m_samplesPerPixel(samplesPerPixel)
-    , m_white(samplesPerPixel == 1 ? WhiteGray : WhiteColorSample)
-    , m_outputSize(outputSize)
-    , m_source(source)
+CRect GetColorSkewSourceBlock(const CPageLayout& page, rational tangent, const CRect& window)
 {
-    Assert(samplesPerPixel == 1 || samplesPerPixel == ColorPixelBytes);
-    Assert(outputSize.cx >= 1 && outputSize.cy >= 1);
-    Assert(source.left >= 0 && source.top >= 0 && !source.IsEmpty());
+    const CRect place = PlacePage(page.Size(), tangent);
+    CRect bounds = GetPageShears(page, tangent).GetSourceBounds(window);
+    bounds.Offset(-place.left, -place.top);
+    return IntersectRect(bounds, CRect::OfSize(page.Size()));
+}
 
+std::unique_ptr<CPump> CreateColorSkewWindowCorrector(const CPageLayout& page, rational tangent, const CRect& window)
+{
+    const CColorShears shears = GetPageShears(page, tangent);
+    const CRect source = IntersectRect(shears.GetSourceBounds(window), PlacePage(page.Size(), tangent));
+    return std::make_unique<CColorSkewCorrector>(shears, GetSamplesPerPixel(page), window, source);
+}
+
+CColorShears::CColorShears(rational tangent, CSize outputSize)
+{
     tangent = NormalizeSkewTangent(tangent);
     m_direction = (tangent > 0) - (tangent < 0);
     m_step = m_direction == 0 ? StepWithoutSkew : tangent.Denominator() / std::abs(tangent.Numerator());
     m_baseShift = (m_direction > 0 ? outputSize.cy : outputSize.cx) / m_step;
-
-    SetInput(0, {source.Width() * samplesPerPixel});
-    SetOutput(0, {outputSize.cx * samplesPerPixel});
-    if (Area(outputSize) > Area(source.Size()))
-        SetRatio(static_cast<int>(std::clamp<int64_t>(Area(outputSize) / Area(source.Size()), MinRatio, INT32_MAX)));
 }
 
-void CColorSkewCorrector::Start()
-{
-    // A row has one span more than it has whole steps, and may begin within a step.
-    const int bandLines = m_source.Width() / m_step + 2;
-    m_openLines.DeleteAll();
-    m_openLines.SetSize(std::min(bandLines, m_outputSize.cy));
-    m_nextRow = m_source.top;
-    m_nextOutputLine = 0;
-}
-
-ProcessResult CColorSkewCorrector::Process()
-{
-    const bool hasMoved = m_nextOutputLine < FirstOpenLine() ? EmitCompleteLine() : ReadRow();
-    return hasMoved ? ProcessResult::CallAgain : ProcessResult::NothingMore;
-}
-
-CPoint CColorSkewCorrector::Map(CPoint source) const
+CPoint CColorShears::Map(CPoint source) const
 {
     if (m_direction > 0) {
         const int x = source.x - m_baseShift + source.y / m_step;
@@ -101,18 +103,74 @@ CPoint CColorSkewCorrector::Map(CPoint source) const
     return source;
 }
 
+CRect CColorShears::GetSourceBounds(const CRect& window) const
+{
+    if (m_direction > 0) {
+        const int top = window.top + window.left / m_step;
+        const int bottom = window.bottom + window.right / m_step;
+        return {window.left + m_baseShift - bottom / m_step, top, window.right + m_baseShift - top / m_step, bottom};
+    }
+    if (m_direction < 0) {
+        // A pixel may also fill the column to its right.
+        const int right = window.right + window.bottom / m_step;
+        const int left = window.left - 1 + (window.top - 2 * (right / m_step)) / m_step;
+        return {left, window.top + m_baseShift - right / m_step, right, window.bottom + m_baseShift - left / m_step};
+    }
+    return window;
+}
+
+CColorSkewCorrector::CColorSkewCorrector(rational tangent, int samplesPerPixel, CSize outputSize, const CRect& source)
+    : CColorSkewCorrector(CColorShears(tangent, outputSize), samplesPerPixel, CRect::OfSize(outputSize), source)
+{
+}
+
+CColorSkewCorrector::CColorSkewCorrector(const CColorShears& shears, int samplesPerPixel, const CRect& window,
+                                         const CRect& source)
+    : m_shears(shears)
+    , m_samplesPerPixel(samplesPerPixel)
+    , m_white(samplesPerPixel == 1 ? WhiteGray : WhiteColorSample)
+    , m_window(window)
+    , m_source(source)
+{
+    Assert(samplesPerPixel == 1 || samplesPerPixel == ColorPixelBytes);
+    for (const CRect& rect : {window, source})
+        Assert(rect.left >= 0 && rect.top >= 0 && !rect.IsEmpty());
+
+    SetInput(0, {source.Width() * samplesPerPixel});
+    SetOutput(0, {window.Width() * samplesPerPixel});
+    if (Area(window) > Area(source))
+        SetRatio(static_cast<int>(std::clamp<int64_t>(Area(window) / Area(source), MinRatio, INT32_MAX)));
+}
+
+void CColorSkewCorrector::Start()
+{
+    // A row has one span more than it has whole steps, and may begin within a step.
+    const int bandLines = m_source.Width() / m_shears.Step() + 2;
+    m_openLines.DeleteAll();
+    m_openLines.SetSize(std::min(bandLines, m_window.Height()));
+    m_nextRow = m_source.top;
+    m_nextOutputLine = m_window.top;
+}
+
+ProcessResult CColorSkewCorrector::Process()
+{
+    const bool hasMoved = m_nextOutputLine < FirstOpenLine() ? EmitCompleteLine() : ReadRow();
+    return hasMoved ? ProcessResult::CallAgain : ProcessResult::NothingMore;
+}
+
 // The highest output line that the rows still to come can reach.
 int CColorSkewCorrector::FirstOpenLine() const
 {
     if (m_nextRow == m_source.bottom)
-        return m_outputSize.cy;
-    const int highestLine = std::min(Map({m_source.left, m_nextRow}).y, Map({m_source.right - 1, m_nextRow}).y);
-    return std::clamp(highestLine, 0, m_outputSize.cy);
+        return m_window.bottom;
+    const int highestLine =
+        std::min(m_shears.Map({m_source.left, m_nextRow}).y, m_shears.Map({m_source.right - 1, m_nextRow}).y);
+    return std::clamp(highestLine, m_window.top, m_window.bottom);
 }
 
 bool CColorSkewCorrector::EmitCompleteLine()
 {
-    const int lineBytes = m_outputSize.cx * m_samplesPerPixel;
+    const int lineBytes = m_window.Width() * m_samplesPerPixel;
     const auto output = GetOutputBlock(0, lineBytes, lineBytes);
     if (output.empty())
         return false;
@@ -146,30 +204,30 @@ bool CColorSkewCorrector::ReadRow()
 void CColorSkewCorrector::SpreadRow(const uint8_t* row)
 {
     for (int x = m_source.left; x < m_source.right;) {
-        const CPoint target = Map({x, m_nextRow});
+        const CPoint target = m_shears.Map({x, m_nextRow});
 
         // The shift changes with the output column for a positive tangent, and with the source column otherwise.
-        const int column = m_direction > 0 ? target.x : x;
-        const int toNextShift = column < 0 ? -column : m_step - column % m_step;
+        const int column = m_shears.Direction() > 0 ? target.x : x;
+        const int toNextShift = column < 0 ? -column : m_shears.Step() - column % m_shears.Step();
         const int count = std::min(toNextShift, m_source.right - x);
         CopyPixels(row, count, target);
         row += count * m_samplesPerPixel;
         x += count;
 
         // With a negative tangent the next span may begin one column further right; the last pixel fills that gap.
-        if (m_direction < 0 && count == toNextShift && target.x + count > 0)
+        if (m_shears.Direction() < 0 && count == toNextShift && target.x + count > 0)
             CopyPixels(row - m_samplesPerPixel, 1, {target.x + count, target.y});
     }
 }
 
-// Leaves out what falls outside the output page.
+// Leaves out what falls outside the window.
 void CColorSkewCorrector::CopyPixels(const uint8_t* pixels, int count, CPoint target)
 {
-    const int left = std::max(target.x, 0);
-    const int right = std::min(target.x + count, m_outputSize.cx);
-    if (left < right && target.y >= 0 && target.y < m_outputSize.cy) {
-        std::memcpy(OpenLine(target.y) + left * m_samplesPerPixel, pixels + (left - target.x) * m_samplesPerPixel,
-                    (right - left) * m_samplesPerPixel);
+    const int left = std::max(target.x, m_window.left);
+    const int right = std::min(target.x + count, m_window.right);
+    if (left < right && target.y >= m_window.top && target.y < m_window.bottom) {
+        std::memcpy(OpenLine(target.y) + (left - m_window.left) * m_samplesPerPixel,
+                    pixels + (left - target.x) * m_samplesPerPixel, (right - left) * m_samplesPerPixel);
     }
 }
 
@@ -178,7 +236,7 @@ uint8_t* CColorSkewCorrector::OpenLine(int y)
     Assert(y >= m_nextOutputLine && y - m_nextOutputLine < m_openLines.Size());
     CArray<uint8_t>& line = m_openLines[y % m_openLines.Size()];
     if (line.IsEmpty()) {
-        line.SetSize(m_outputSize.cx * m_samplesPerPixel);
+        line.SetSize(m_window.Width() * m_samplesPerPixel);
         std::memset(line.Data(), m_white, line.Size());
     }
     return line.Data();

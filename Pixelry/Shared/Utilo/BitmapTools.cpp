@@ -72,15 +72,17 @@ bool IsBitmapHandle(HANDLE handle)
 
 BITMAPINFOHEADER GetBitmapInfoHeader(HANDLE handle)
 {
+    if (!IsBitmapHandle(handle))
+        return ReadPackedHeader(handle);
     if (DIBSECTION section; GetObject(handle, section))
         return section.dsBmih;
-    if (BITMAP bitmap; GetObject(handle, bitmap)) {
-        return {.biWidth = bitmap.bmWidth,
-                .biHeight = bitmap.bmHeight,
-                .biPlanes = bitmap.bmPlanes,
-                .biBitCount = bitmap.bmBitsPixel};
-    }
-    return ReadPackedHeader(handle);
+
+    BITMAP bitmap;
+    Assert(GetObject(handle, bitmap));
+    return {.biWidth = bitmap.bmWidth,
+            .biHeight = bitmap.bmHeight,
+            .biPlanes = bitmap.bmPlanes,
+            .biBitCount = bitmap.bmBitsPixel};
 }
 
 CSize GetDibSize(HANDLE handle)

@@ -1,11 +1,11 @@
 #include "BitmapInMemory.h"
 
 #include "BitmapPicturePumps.h"
+#include "CountedHeap.h"
 
 namespace {
 
-constinit CHeapManager BitmapHeap;
-int BitmapHeapUseCount = 0;
+constinit CCountedHeap BitmapHeap;
 
 // The bitmaps' heap, as CKestComObjectExt needs it.
 struct CBitmapHeap {
@@ -20,18 +20,8 @@ struct CBitmapHeap {
         ~Scope() { ReleaseUse(); }
     };
 
-    static void AddUse()
-    {
-        if (BitmapHeapUseCount == 0)
-            BitmapHeap.Create();
-        ++BitmapHeapUseCount;
-    }
-
-    static void ReleaseUse() noexcept
-    {
-        if (--BitmapHeapUseCount == 0)
-            BitmapHeap.Destroy();
-    }
+    static void AddUse() { BitmapHeap.AddUse(); }
+    static void ReleaseUse() noexcept { BitmapHeap.ReleaseUse(); }
 };
 
 } // namespace

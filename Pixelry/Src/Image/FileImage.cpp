@@ -1,7 +1,7 @@
 // The image over a page of a file.
 //
 // The deskewed view of a grey or colour page is never stored. A rectangle of it is straightened from the block of the
-// page that it came from, with shears that start at its own corner, so it may lie a few pixels off the whole view.
+// page that it came from, by the shears of the whole view, so rectangles fit together without a seam.
 
 #include "Image.h"
 
@@ -25,7 +25,6 @@ public:
 
 private:
     std::unique_ptr<CCompoundPump> ReadBlock(const CRect& block) const;
-    std::unique_ptr<CPump> ReadWholeDeskewed() const;
     std::unique_ptr<CPump> ReadDeskewed(const CRect& rect) const;
 
     CImageFile& m_page;
@@ -57,7 +56,7 @@ std::unique_ptr<CPump> CFileImage::CreateReadPump(const CRect& rect) const
 
     if (IsDirectRead(Role(), m_page) || Owner().SkewSlope() == 0)
         return ReadBlock(rect);
-    return rect == Bounds() ? ReadWholeDeskewed() : ReadDeskewed(rect);
+    return ReadDeskewed(rect);
 }
 
 CImage& CFileImage::GetBilevelCounterpart() const
@@ -75,32 +74,14 @@ std::unique_ptr<CCompoundPump> CFileImage::ReadBlock(const CRect& block) const
     return reader;
 }
 
-std::unique_ptr<CPump> CFileImage::ReadWholeDeskewed() const
-{
-    CPageLayout layout = m_page.Layout();
-    auto reader = ReadBlock(CRect::OfSize(layout.Size()));
-    reader->AddChild(CreateSkewCorrectionPump(layout, Owner().SkewSlope(), Owner().Parameters().LongestLine));
-    Assert(layout.Size() == Layout().Size());
-    return reader;
-}
-
 std::unique_ptr<CPump> CFileImage::ReadDeskewed(const CRect& rect) const
 {
-    CRect source = rect;
-    Owner().ConvertRectImpl(ImageType::DeskewedColor, ImageType::Color, source, Clipping::None);
-
-    // Both edges of a thin rectangle may come from the same column, or row.
-    source.right = std::max(source.right, source.left + 1);
-    source.bottom = std::max(source.bottom, source.top + 1);
-
-    CRect block = IntersectRect(source, CRect::OfSize(m_page.Layout().Size()));
+    const CRect block = GetColorSkewSourceBlock(m_page.Layout(), Owner().SkewSlope(), rect);
     if (block.IsEmpty())
         return CreateWhitePump(GetLineColorType(), rect.Size());
 
     auto reader = ReadBlock(block);
-    block.Offset(-source.left, -source.top);
-    const int samples = GetColorTypeBitsAndSamples(GetLineColorType()).SamplesPerPixel;
-    reader->Emplace<CColorSkewCorrector>(Owner().SkewSlope(), samples, rect.Size(), block);
+    reader->AddChild(CreateColorSkewWindowCorrector(m_page.Layout(), Owner().SkewSlope(), rect));
     return reader;
 }
 

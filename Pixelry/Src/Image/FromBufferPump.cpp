@@ -5,7 +5,6 @@ CFromBufferPump::CFromBufferPump(CArray<uint8_t> buffer, int granularity)
     , m_rest(m_buffer)
 {
     Assert(!m_rest.empty());
-    SetGranularity(0, PortDirection::Output, AnyGranularity);
     SetGranularity(0, PortDirection::Output, granularity);
 }
 

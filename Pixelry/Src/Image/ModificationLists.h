@@ -16,11 +16,16 @@ struct CModificationLists {
 
     // The bounding rectangle of the cut boxes.
     CRect Region() const;
+
+    // The entries of list F or G whose rectangle meets a cut box.
+    template<class Entry>
+    CArray<Entry> KeepThoseInCut(const CArray<Entry>& entries) const;
 };
 
 // No rectangle of any list is empty or reaches outside the bounds.
 void AssertInside(const CModificationLists& lists, const CRect& imageBounds);
 
 // Null is the modification that changes nothing, and no cut box becomes the whole image. A rectangle that is not
-// inside, and a zoom with a term below 1, are assertions.
+// inside, and a zoom with a term below 1, are assertions. It may be the host's own object, so it is called on the
+// host's heap.
 CModificationLists FetchModification(IImageModification* modification, const CRect& imageBounds);

@@ -5,6 +5,8 @@
 #include "ImageDocumentCommon.h"
 #include "PumpFactories.h"
 
+#include <ranges>
+
 namespace {
 
 // The soft edge of a stroke is erased with it.
@@ -19,23 +21,6 @@ COLORREF FitColor(COLORREF color, ImageColorType lineType)
     if (IsBilevelColorType(lineType))
         return luminance > UINT8_MAX / 2 ? WhiteColor : BlackColor;
     return IsGrayColorType(lineType) ? RGB(luminance, luminance, luminance) : color;
-}
-
-COLORREF ToYCCChannels(COLORREF color)
-{
-    const auto [y, cb, cr] = RGBToYCC(GetRValue(color), GetGValue(color), GetBValue(color));
-    return RGB(y, static_cast<uint8_t>(cb), static_cast<uint8_t>(cr));
-}
-
-template<class Entry>
-CArray<Entry> KeepThoseMeeting(const CArray<Entry>& entries, std::span<const CRect> boxes)
-{
-    CArray<Entry> kept;
-    for (const Entry& entry : entries) {
-        if (std::ranges::any_of(boxes, [&](const CRect& box) { return !IntersectRect(box, entry.Rect).IsEmpty(); }))
-            kept.Add(entry);
-    }
-    return kept;
 }
 
 // Those that have none are measured together.
@@ -81,7 +66,7 @@ void CRenderingChain::AppendModificationPumps(const CModificationLists& lists)
     AppendPaintPump(lists.PaintBoxes, isBilevel ? zones : std::span<const ColorZone>());
     m_pipe << CreateInvertBoxesPump(m_layout, ToRegion(lists.InvertBoxes));
     if (isBilevel)
-        AppendDustFilter(KeepThoseMeeting(lists.ListG, lists.CutBoxes));
+        AppendDustFilter(lists.KeepThoseInCut(lists.ListG));
     else
         AppendColorZonesPump(std::move(zones));
 }
@@ -100,7 +85,7 @@ void CRenderingChain::AppendFileWriter(const CUnicodeString& fileName, FileForma
 
 void CRenderingChain::Run()
 {
-    RunAndCheckPipeLine(*m_pipeLine);
+    RunAndAssertPipeLine(*m_pipeLine);
 }
 
 CRect CRenderingChain::ToRegion(CRect rect) const
@@ -124,7 +109,7 @@ CArray<ColorZone> CRenderingChain::CollectColorZones(const CModificationLists& l
         zones.Add({CRegion(ToRegion(rect)), points, FitColor(color, m_layout.ColorType), radius});
     };
 
-    if (const CArray<CRectWithValue> words = KeepThoseMeeting(lists.ListF, lists.CutBoxes); !words.IsEmpty()) {
+    if (const CArray<CRectWithValue> words = lists.KeepThoseInCut(lists.ListF); !words.IsEmpty()) {
         const CArray<COLORREF> backgrounds = m_image.Owner().DetectAreaColors(words, m_image.Role()).Background;
         Assert(backgrounds.Size() == words.Size());
         for (int i = 0; i < words.Size(); ++i) {
@@ -147,7 +132,7 @@ void CRenderingChain::AppendPaintPump(std::span<const CRectWithValue> boxes, std
         rects.Add(ToRegion(rect));
         colors.Add(FitColor(color, m_layout.ColorType));
     }
-    for (const ColorZone& zone : filledZones) {
+    for (const ColorZone& zone : std::views::reverse(filledZones)) {
         rects.Add(GetRectsUnion(zone.Rectangles));
         colors.Add(zone.Color);
     }
@@ -160,7 +145,7 @@ void CRenderingChain::AppendColorZonesPump(CArray<ColorZone> zones)
         return;
     if (m_layout.ColorType == ImageColorType::YCC) {
         for (ColorZone& zone : zones)
-            zone.Color = ToYCCChannels(zone.Color);
+            zone.Color = RGBToYCCColor(zone.Color);
     }
 
     const int channels = GetColorTypeBitsAndSamples(m_layout.ColorType).SamplesPerPixel;

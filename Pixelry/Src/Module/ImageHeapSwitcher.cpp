@@ -1,11 +1,12 @@
 #include "ImageHeapSwitcher.h"
 
+#include "CountedHeap.h"
+
 CHeapManager* ClientHeap = nullptr;
 
 namespace {
 
-constinit CHeapManager ModuleHeap;
-int ModuleHeapUseCount = 0;
+constinit CCountedHeap ModuleHeap;
 
 } // namespace
 
@@ -28,15 +29,12 @@ CImageHeapSwitcher::~CImageHeapSwitcher()
 
 void AddModuleHeapUse()
 {
-    if (ModuleHeapUseCount == 0)
-        ModuleHeap.Create();
-    ++ModuleHeapUseCount;
+    ModuleHeap.AddUse();
 }
 
 void ReleaseModuleHeapUse() noexcept
 {
-    if (--ModuleHeapUseCount == 0)
-        ModuleHeap.Destroy();
+    ModuleHeap.ReleaseUse();
 }
 
 void ReportWarningOnDefaultHeap(const std::exception& failure) noexcept
