@@ -36,9 +36,3 @@ void ReleaseModuleHeapUse() noexcept
 {
     ModuleHeap.ReleaseUse();
 }
-
-void ReportWarningOnDefaultHeap(const std::exception& failure) noexcept
-{
-    const CHeapSwitcher defaultHeap(nullptr);
-    Warning(failure);
-}

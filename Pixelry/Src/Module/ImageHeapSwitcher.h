@@ -32,9 +32,6 @@ public:
 void AddModuleHeapUse();
 void ReleaseModuleHeapUse() noexcept;
 
-// For a destructor whose clean-up has failed.
-void ReportWarningOnDefaultHeap(const std::exception& failure) noexcept;
-
 // The private heap, as CKestComObjectExt needs it.
 struct CModuleHeap {
     using Scope = CImageHeapSwitcher;
