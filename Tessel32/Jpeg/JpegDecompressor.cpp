@@ -5,6 +5,9 @@
 
 namespace {
 
+// A scan takes only a few bytes of the file, but a pass over the whole page. Writers use about ten.
+constexpr int MaxScans = 100;
+
 rational DensityToDotsPerInch(int density, JfifUnit unit, rational fallback)
 {
     if (density == 0)
@@ -34,6 +37,17 @@ CJpegDecompressor::CJpegDecompressor(const CUnicodeString& fileName)
     jpeg_create_decompress(&m_state);
     InstallMemoryManager();
     m_state.src = &m_source;
+    m_state.client_data = this;
+    m_state.progress = &m_progress;
+    m_progress.progress_monitor = [](j_common_ptr codec) {
+        static_cast<const CJpegDecompressor*>(codec->client_data)->CheckScanCount();
+    };
+}
+
+void CJpegDecompressor::CheckScanCount() const
+{
+    if (m_state.input_scan_number > MaxScans)
+        GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
 }
 
 void CJpegDecompressor::ReadHeader()

@@ -33,6 +33,9 @@ public:
     void Finish();
 
 private:
+    void CheckScanCount() const;
+
     CFileExt m_file;
     CJpegFileSource m_source;
+    jpeg_progress_mgr m_progress{};
 };

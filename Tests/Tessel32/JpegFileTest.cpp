@@ -174,6 +174,15 @@ TEST_F(JpegFile, KeepsALargeProgressivePageInTemporaryFiles)
     EXPECT_EQ(ErrorKeyOf([&] { Read(file); }), "ERR_FILE");
 }
 
+TEST_F(JpegFile, RefusesAFloodOfEmptyScans)
+{
+    Bytes file = Encode(SamplePage(1), [](auto& codec) { jpeg_simple_progression(&codec); });
+    const Bytes scanHeader(file.begin() + FindMarker(file, ScanMarker), file.begin() + FindCodedData(file));
+    for (int i = 0; i < 100; ++i)
+        file.insert(file.end() - 2, scanHeader.begin(), scanHeader.end());
+    EXPECT_EQ(ErrorKeyOf([&] { Read(file); }), "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
+}
+
 TEST_F(JpegFile, ReadsAStreamThatIsCodedInRGB)
 {
     const Bytes file = Encode(SamplePage(3), [](jpeg_compress_struct& codec) {
@@ -268,17 +277,53 @@ Bytes MakeTiff(const CPixels& page, const Bytes& stream, const CStreamLayout& la
     return tiff.With({{TIFFTAG_STRIPOFFSETS, Longs(offsets)}, {TIFFTAG_JPEGIFOFFSET, Longs({dataOffset})}}).ToBytes();
 }
 
+std::unique_ptr<TIFF, decltype(&TIFFClose)> OpenWithLibTiff(const std::string& path)
+{
+    TIFFSetWarningHandler(nullptr); // libtiff advises against this compression
+    return {TIFFOpen(path.c_str(), "r"), TIFFClose};
+}
+
+// libtiff gives colour as it is coded: for each square of four pixels their luminances, then one Cb and one Cr.
+CPixels FromSubsampled(const Bytes& squares, int width, int height)
+{
+    CPixels page(width, height, 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* const square = &squares[6 * (y / 2 * CeilDiv(width, 2) + x / 2)];
+            std::ranges::copy(Bytes{square[y % 2 * 2 + x % 2], square[4], square[5]}, &page.At(x, y));
+        }
+    }
+    return page;
+}
+
 using JpegInTiff = JpegFile;
+
+TEST_F(JpegInTiff, IsReadByLibTiff)
+{
+    for (const int channels : {1, 3}) {
+        const CPixels page = SamplePage(channels);
+        Write(page, ImageFileFormat::Tiff);
+        const auto tiff = OpenWithLibTiff(m_folder.Path("new"));
+        ASSERT_NE(tiff, nullptr);
+        Bytes strip(TIFFStripSize(tiff.get()));
+        ASSERT_EQ(TIFFReadEncodedStrip(tiff.get(), 0, strip.data(), -1), std::ssize(strip));
+
+        const CPixels expected = Decode(EncodeAsWritten(page));
+        if (channels == 1)
+            EXPECT_EQ(strip, expected.Samples);
+        else
+            EXPECT_LT(MeanDifference(FromSubsampled(strip, page.Width, page.Height), expected), 0.5);
+    }
+}
 
 TEST_F(JpegInTiff, IsWrittenAsAHeaderAndOneStripThatMakeAStream)
 {
-    TIFFSetWarningHandler(nullptr); // libtiff advises against this compression
     for (const int channels : {1, 3}) {
         const CPixels page = SamplePage(channels);
         const Bytes stream = EncodeAsWritten(page);
         const Bytes file = Write(page, ImageFileFormat::Tiff);
 
-        const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(m_folder.Path("new").c_str(), "r"), TIFFClose);
+        const auto tiff = OpenWithLibTiff(m_folder.Path("new"));
         ASSERT_NE(tiff, nullptr);
         uint64_t headerOffset = 0;
         uint64_t headerSize = 0;
@@ -289,9 +334,6 @@ TEST_F(JpegInTiff, IsWrittenAsAHeaderAndOneStripThatMakeAStream)
         EXPECT_EQ(TIFFGetStrileOffset(tiff.get(), 0), headerOffset + headerSize);
         const auto streamBegin = file.begin() + headerOffset;
         EXPECT_EQ(Bytes(streamBegin, streamBegin + headerSize + TIFFGetStrileByteCount(tiff.get(), 0)), stream);
-
-        Bytes decoded(TIFFStripSize(tiff.get()));
-        EXPECT_EQ(TIFFReadEncodedStrip(tiff.get(), 0, decoded.data(), -1), std::ssize(decoded));
 
         const CPixels expected = Exchanged(Decode(stream));
         EXPECT_EQ(Read(file), expected.Samples);

@@ -192,7 +192,8 @@ TEST_F(PngFile, ReportsDamageToTheHeaderAndThePixels)
     EXPECT_EQ(ErrorOf(damaged("IDAT", 0)), "ERR_TSL32_INVALID_PNG_FILE__PRIVATE_ERROR");
 
     const Bytes withoutEnd(sound.begin(), sound.end() - 1);
-    EXPECT_EQ(ErrorOf(withoutEnd), "ERR_FILE");
+    EXPECT_EQ(ErrorOf(withoutEnd), "ERR_TSL32_INVALID_IMAGE_FILE");
+    EXPECT_EQ(ErrorOf({sound.begin(), sound.begin() + FindChunk(sound, "IDAT") + 9}), "ERR_TSL32_INVALID_IMAGE_FILE");
     EXPECT_EQ(ErrorOf(withoutEnd, {0, Height - 1}), "");
 }
 

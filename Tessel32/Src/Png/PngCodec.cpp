@@ -154,7 +154,7 @@ void CPngDecoder::ReadBytes(std::span<uint8_t> bytes)
         if (m_unread.empty())
             m_unread = std::span(m_buffer).first(m_file.Read(m_buffer));
         if (m_unread.empty())
-            throw CFileException(CFileException::Cause::EndOfFile, m_file.GetFileName());
+            GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, m_file.GetFileName());
         const size_t count = std::min(bytes.size(), m_unread.size());
         std::copy_n(m_unread.data(), count, bytes.data());
         m_unread = m_unread.subspan(count);

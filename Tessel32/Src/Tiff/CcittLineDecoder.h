@@ -14,7 +14,7 @@ public:
     // Runs from white. An empty one joins its neighbours.
     const CChangeLine& DecodeOneDimensional();
 
-    // Modes, against the line decoded last. The changes must increase.
+    // Modes, against the line decoded last. The changes must increase, so here an empty run makes the file invalid.
     const CChangeLine& DecodeTwoDimensional();
 
     // For what stands between the lines.

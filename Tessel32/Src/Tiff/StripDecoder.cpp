@@ -33,10 +33,9 @@ CStripDecoder::CStripDecoder(const CTiffImage& directory, CLineRange lines, CPor
     , m_maxLineBytes(static_cast<int>(lineNeeds.Minimum))
     , m_hasBigEndianWords(HasWordSamples(m_page) && directory.ByteOrder() == std::endian::big)
     , m_firstLine(lines.First)
+    , m_endLine(lines.First + lines.Within(m_page.Height).Count)
+    , m_line(RoundDown(lines.First, m_page.RowsPerStrip))
 {
-    Assert(lines.First >= 0 && lines.Count >= 0 && lines.Count <= m_page.Height - lines.First);
-    m_endLine = lines.Count == 0 ? m_page.Height : lines.First + lines.Count;
-    m_line = RoundDown(lines.First, m_page.RowsPerStrip);
     SetOutput(0, lineNeeds);
 }
 

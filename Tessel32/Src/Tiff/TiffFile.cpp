@@ -153,19 +153,8 @@ void CTiffFile::SetTag(TiffFieldType type, uint16_t tag, std::span<const uint8_t
 
 int CTiffFile::GetTag(uint16_t tag, TiffFieldType& type, std::span<uint8_t> buffer) const
 {
-    const CTiffEntry* const entry = m_directory->FindEntry(TiffTag{tag});
-    if (entry == nullptr)
-        return 0;
-
-    std::span<const uint8_t> data = entry->Data;
-    if (entry->Type == TiffFieldType::Ascii)
-        data = {data.begin(), std::ranges::find(data, 0)};
-    else if (entry->Type != TiffFieldType::RawBytes && entry->Count() != 1)
-        GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, GetFileName());
-
-    std::copy_n(data.begin(), std::min(data.size(), buffer.size()), buffer.begin());
-    type = entry->Type;
-    return entry->Data.Size();
+    m_directory->GetTagData(TiffTag{tag}, type, buffer);
+    return m_directory->GetTagDataSize(TiffTag{tag});
 }
 
 void CTiffFile::SetResolution(const CResolution& resolution)

@@ -81,6 +81,28 @@ void CTiffImage::ReadEntries(CByteReader& reader, int entryCount)
     }
 }
 
+int CTiffImage::GetTagDataSize(TiffTag tag) const
+{
+    const CTiffEntry* const entry = m_entries.FindEntry(tag);
+    return entry == nullptr ? 0 : entry->Data.Size();
+}
+
+void CTiffImage::GetTagData(TiffTag tag, TiffFieldType& type, std::span<uint8_t> buffer) const
+{
+    const CTiffEntry* const entry = m_entries.FindEntry(tag);
+    if (entry == nullptr)
+        return;
+
+    std::span<const uint8_t> data = entry->Data;
+    if (entry->Type == TiffFieldType::Ascii)
+        data = {data.begin(), std::ranges::find(data, 0)};
+    else if (entry->Type != TiffFieldType::RawBytes && entry->Count() != 1)
+        GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, FileName());
+
+    std::copy_n(data.begin(), std::min(data.size(), buffer.size()), buffer.begin());
+    type = entry->Type;
+}
+
 void CTiffImage::InitWriter(const CTiffPage& page)
 {
     const auto [bits, samples] = page.Depth;
@@ -132,7 +154,8 @@ void CTiffImage::WriteIfd()
 CArray<uint8_t> CTiffImage::FormatDirectory(int64_t offset) const
 {
     const std::span<const CTiffEntry> entries = m_entries.All();
-    Assert(std::in_range<uint16_t>(entries.size()));
+    if (!std::in_range<uint16_t>(entries.size()))
+        GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, FileName());
     CArray<uint8_t> directory(CountBytes + std::ssize(entries) * EntryBytes + LinkBytes, 0);
     CArray<uint8_t> values;
 

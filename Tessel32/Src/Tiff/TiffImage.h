@@ -33,7 +33,10 @@ public:
     uint32_t NextDirectoryOffset() const { return m_nextDirectoryOffset; }
     uint32_t NextLinkPosition() const { return m_nextLinkPosition; }
 
-    const CTiffEntry* FindEntry(TiffTag tag) const { return m_entries.FindEntry(tag); }
+    // The two halves of CTiffFile::GetTag.
+    int GetTagDataSize(TiffTag tag) const;
+    void GetTagData(TiffTag tag, TiffFieldType& type, std::span<uint8_t> buffer) const;
+
     void SetEntry(CTiffEntry entry) { m_entries.SetEntry(std::move(entry)); }
     void SetResolution(const CResolution& resolution) { m_page.Resolution = resolution; }
 
