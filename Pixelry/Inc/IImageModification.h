@@ -4,8 +4,8 @@
 
 // Changes to an image, as lists of rectangles in that image's pixels. They are applied in this order: cut, paint,
 // invert, lists F, D and E, list G, zoom. On a black-and-white page, unless it is being saved in grey or colour, the
-// zones of lists F, D and E are filled whole, together with the paint boxes. Where paint boxes or zones overlap, the
-// one that reaches lowest wins.
+// zones of lists F, D and E are filled whole, together with the paint boxes. Where those overlap, black wins;
+// in grey and colour, the box or the zone that reaches lowest does.
 //
 // When a modification is used, each of its rectangles must lie inside the image and not be empty. Lists D, E and F must
 // be empty when a preview is rendered.

@@ -67,16 +67,19 @@ TEST_F(Images, ARectangleOfTheDeskewedViewIsThatPartOfTheWholeView)
     }
 }
 
-TEST_F(Images, OfEqualZonesOnABlackAndWhitePageTheFirstWins)
+TEST_F(Images, ZonesOfABlackAndWhitePageAreFilledBeforeTheInversionAndBlackWins)
 {
     const auto document = Import(CPixels(20, 10), ImageColorType::RLE);
-    const CRect zone{2, 2, 8, 8};
+    const CRect darkZone{2, 2, 8, 8};
+    const CRect inverted{2, 2, 4, 4};
     const auto modification = NewModification();
-    modification->SetRectListD({{zone, BlackColor}});
-    modification->SetRectListE({{zone, WhiteColor}});
+    modification->SetRectListD({{darkZone, RGB(255, 0, 0)}});
+    modification->SetRectListE({{{5, 5, 15, 10}, RGB(255, 255, 0)}});
+    modification->SetInvertBoxes({inverted});
 
     CPixels expected(20, 10);
-    expected.Fill(zone, CPixels::Black);
+    expected.Fill(darkZone, CPixels::Black);
+    expected.Fill(inverted, CPixels::White);
     EXPECT_EQ(Render(document->GetImage(ImageType::Bilevel), TiffBilevelUncompressed, modification.Get()), expected);
 }
 

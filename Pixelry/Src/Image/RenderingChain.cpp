@@ -5,8 +5,6 @@
 #include "ImageDocumentCommon.h"
 #include "PumpFactories.h"
 
-#include <ranges>
-
 namespace {
 
 // The soft edge of a stroke is erased with it.
@@ -132,7 +130,7 @@ void CRenderingChain::AppendPaintPump(std::span<const CRectWithValue> boxes, std
         rects.Add(ToRegion(rect));
         colors.Add(FitColor(color, m_layout.ColorType));
     }
-    for (const ColorZone& zone : std::views::reverse(filledZones)) {
+    for (const ColorZone& zone : filledZones) {
         rects.Add(GetRectsUnion(zone.Rectangles));
         colors.Add(zone.Color);
     }
