@@ -6,7 +6,8 @@
 
 namespace KestATL {
 
-// Implements IUndoable. The manager is the host's, so it is never called on a private heap of ours.
+// Implements IUndoable. The manager is the host's, so it is never called on a private heap of ours. It is held
+// during a call, in which it may take itself off the object.
 class CUndoableImpl : public IUndoable {
 public:
     void SetUndoManager(IUndoManager* manager) final
@@ -15,8 +16,8 @@ public:
 
         // The events may hold the last references to this object.
         const KestComPtr<IUndoable> self(this);
-        if (m_manager)
-            m_manager->ClearEvents();
+        if (const KestComPtr<IUndoManager> held = m_manager)
+            held->ClearEvents();
         m_manager = manager;
     }
 
@@ -29,15 +30,15 @@ protected:
     void AddUndoEvent(IUndoEvent& event)
     {
         const CHeapSwitcher defaultHeap(nullptr);
-        if (m_manager)
-            m_manager->AddEvent(&event);
+        if (const KestComPtr<IUndoManager> held = m_manager)
+            held->AddEvent(&event);
     }
 
     void ClearUndoEvents()
     {
         const CHeapSwitcher defaultHeap(nullptr);
-        if (m_manager)
-            m_manager->ClearEvents();
+        if (const KestComPtr<IUndoManager> held = m_manager)
+            held->ClearEvents();
     }
 
 private:
