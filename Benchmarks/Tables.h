@@ -1,0 +1,12 @@
+#pragma once
+
+// The results as Markdown on the standard output. Rows that the filter has left out are not printed.
+
+#include "Timing.h"
+
+void PrintPeerHeading();
+void PrintPeerRows(const CComparisons& comparisons, const CTiming& timing, const CTiming& timingWithoutFaults);
+void PrintGrowthTable(const CComparisons& comparisons, const CTiming& timing);
+
+// Prepares each input anew, in a process for each figure.
+void PrintMemoryTable(const std::vector<CPreparationInput>& inputs, const CTiming& timing, const CWorkspace& workspace);
