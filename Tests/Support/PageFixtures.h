@@ -17,7 +17,7 @@ void AppendTiffPage(const CUnicodeString& fileName, const CPixels& page, ImageCo
 // On the first page.
 void SetTiffTag(const CUnicodeString& fileName, TiffFieldType type, uint16_t tag, const Bytes& data);
 
-// A colour page comes as RGB.
+// Reads a file of any other format too. A colour page comes as RGB.
 CPixels ReadTiffPage(const CUnicodeString& fileName, int pageIndex = 0);
 
 // A page as libtiff sees it.

@@ -1,0 +1,260 @@
+#include "ComponentTest.h"
+
+namespace {
+
+using enum PrepareImageFlags;
+
+// A black square in a clearing of the text, far from the middle of the page.
+constexpr int MarkSize = 36;
+constexpr CPoint MarkCenter{700, 170};
+
+CRect SquareAround(CPoint center, int size)
+{
+    return {center.x - size / 2, center.y - size / 2, center.x + size - size / 2, center.y + size - size / 2};
+}
+
+CPixels MarkedPage(double slope)
+{
+    CPixels page = SkewedPage(slope);
+    page.Fill(SquareAround(MarkCenter, MarkSize * 3), CPixels::White);
+    page.Fill(SquareAround(MarkCenter, MarkSize), CPixels::Black);
+    return ScannedPage(page, ColorPixelBytes);
+}
+
+bool IsInk(const CPixels& image, int x, int y)
+{
+    return image.Contains(x, y) && image.IsBlack(x, y) == (image.Channels == 1);
+}
+
+// The bounding rectangle of the ink within the rectangle, and how many pixels it has.
+std::pair<CRect, int> InkWithin(const CPixels& image, const CRect& rect)
+{
+    CRect bounds;
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            if (IsInk(image, x, y)) {
+                bounds = UnionRect(bounds, {x, y, x + 1, y + 1});
+                ++count;
+            }
+        }
+    }
+    return {bounds, count};
+}
+
+CPoint CenterOf(const CRect& rect)
+{
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// Where the mark is seen in one image of a document.
+struct CSighting {
+    ImageType Type;
+    CRect Mark;
+
+    // Looks through the whole image for the square of the mark's size that holds the most ink.
+    CSighting(IImageDocument& document, ImageType type)
+        : Type(type)
+    {
+        const CPixels image = Render(document, type);
+        const int size = MarkSize * ResolutionOf(document, type).cx / ResolutionOf(document).cx;
+        std::pair<CRect, int> best;
+        for (int y = 0; y < image.Height; y += std::max(size / 3, 1)) {
+            for (int x = 0; x < image.Width; x += std::max(size / 3, 1)) {
+                if (!IsInk(image, x, y))
+                    continue;
+                if (const auto ink = InkWithin(image, SquareAround({x, y}, size)); ink.second > best.second)
+                    best = ink;
+            }
+        }
+        Mark = InkWithin(image, SquareAround(CenterOf(best.first), size * 2)).first;
+    }
+};
+
+// Every step of a conversion rounds, so it may be off by a few pixels of the coarser of its two images.
+int Tolerance(const CSighting& from, const CSighting& to)
+{
+    return from.Type == ImageType::Preview ? 2 + to.Mark.Width() / from.Mark.Width() * 3 / 2 : 2 + to.Mark.Width() / 12;
+}
+
+using CPointConversion = void (IImageDocument::*)(ImageType, ImageType, CPoint*);
+using CRectConversion = void (IImageDocument::*)(ImageType, ImageType, CRect*);
+using CRectsConversion = void (IImageDocument::*)(ImageType, ImageType, CArray<CRect>*);
+
+struct CConversions {
+    CPointConversion Point;
+    CRectConversion Rect;
+    CRectsConversion Rects;
+};
+
+constexpr CConversions WithinDocument{&IImageDocument::ConvertPoint, &IImageDocument::ConvertRect,
+                                      &IImageDocument::ConvertRects};
+constexpr CConversions ToParent{&IImageDocument::ConvertPointToParent, &IImageDocument::ConvertRectToParent,
+                                &IImageDocument::ConvertRectsToParent};
+constexpr CConversions FromParent{&IImageDocument::ConvertPointFromParent, &IImageDocument::ConvertRectFromParent,
+                                  &IImageDocument::ConvertRectsFromParent};
+
+void ExpectMarkIsFound(IImageDocument& document, const CConversions& convert, const CSighting& from,
+                       const CSighting& to)
+{
+    SCOPED_TRACE(testing::Message() << "from " << ToNumber(from.Type) << " to " << ToNumber(to.Type));
+    CPoint point = CenterOf(from.Mark);
+    CRect rect = from.Mark;
+    CArray<CRect> rects{from.Mark};
+    (document.*convert.Point)(from.Type, to.Type, &point);
+    (document.*convert.Rect)(from.Type, to.Type, &rect);
+    (document.*convert.Rects)(from.Type, to.Type, &rects);
+
+    CRect bounds;
+    for (const CRect& band : rects)
+        bounds = UnionRect(bounds, band);
+    const int tolerance = Tolerance(from, to);
+    const CPoint expected = CenterOf(to.Mark);
+    for (const CPoint center : {point, CenterOf(rect), CenterOf(bounds)}) {
+        EXPECT_NEAR(center.x, expected.x, tolerance);
+        EXPECT_NEAR(center.y, expected.y, tolerance);
+    }
+    for (const CRect& converted : {rect, bounds}) {
+        EXPECT_NEAR(converted.Width(), to.Mark.Width(), 2 * tolerance);
+        EXPECT_NEAR(converted.Height(), to.Mark.Height(), 2 * tolerance);
+    }
+}
+
+std::vector<CSighting> FindMark(IImageDocument& document)
+{
+    std::vector<CSighting> sightings;
+    for (const ImageType type : AllImageTypes) {
+        if (document.GetImage(type) != nullptr)
+            sightings.emplace_back(document, type);
+    }
+    return sightings;
+}
+
+// Of a colour page: its slope, and whether it has half the resolution of its black-and-white copy.
+class SkewedColorPage : public CHostTest, public testing::WithParamInterface<std::pair<double, bool>> {
+protected:
+    void SetUp() override
+    {
+        const auto [slope, isHalved] = GetParam();
+        m_document = OpenPrepared(MarkedPage(slope), MeasureSkew | AddPreview | FlagIf(isHalved, LimitResolution));
+        ASSERT_NEAR(m_document->GetSkewSlope().ToDouble(), slope, 0.003);
+    }
+
+    KestComPtr<IImageDocument> m_document;
+};
+
+using Coordinates = CHostTest;
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Slopes, SkewedColorPage,
+                         testing::Values(std::pair(0.055, false), std::pair(-0.055, false), std::pair(0.02, true),
+                                         std::pair(-0.035, true)));
+
+TEST_P(SkewedColorPage, AMarkIsFoundWhereTheConversionsSayInAllSixImages)
+{
+    const std::vector<CSighting> sightings = FindMark(*m_document);
+    ASSERT_EQ(sightings.size(), AllImageTypes.size());
+    EXPECT_EQ(CenterOf(sightings[0].Mark), MarkCenter);
+    for (const CSighting& from : sightings) {
+        for (const CSighting& to : sightings)
+            ExpectMarkIsFound(*m_document, WithinDocument, from, to);
+    }
+}
+
+TEST_P(SkewedColorPage, AMarkIsFoundWhereTheConversionsSayInATurnedSubDocument)
+{
+    const std::vector<CSighting> inParent = FindMark(*m_document);
+    for (const ImageRotation rotation : AllRotations) {
+        for (const SubDocumentFlags flags : {SubDocumentFlags::KeepSkew, SubDocumentFlags::Mirror}) {
+            SCOPED_TRACE(testing::Message() << "rotation " << ToNumber(rotation) << ", flags " << ToNumber(flags));
+            const auto subDocument = NewSubDocument(*m_document, {{450, 70, 860, 380}}, rotation, flags);
+            for (const ImageType type : {ImageType::Bilevel, ImageType::DeskewedBilevel}) {
+                const CSighting inner(*subDocument, type);
+                for (const CSighting& outer : inParent) {
+                    ExpectMarkIsFound(*subDocument, ToParent, inner, outer);
+                    ExpectMarkIsFound(*subDocument, FromParent, outer, inner);
+                }
+            }
+        }
+    }
+}
+
+TEST_P(SkewedColorPage, AnyRectangleOfTheDeskewedViewIsThatPartOfTheWholeView)
+{
+    const CPixels whole = Render(*m_document, ImageType::DeskewedColor);
+    const int right = whole.Width;
+    const int bottom = whole.Height;
+    std::vector<CRect> rects{{0, 0, 1, 1},
+                             {right - 1, 0, right, 1},
+                             {0, bottom - 1, 1, bottom},
+                             {0, 0, right, 1},
+                             {0, bottom - 1, right, bottom},
+                             {right - 1, bottom - 1, right, bottom},
+                             {0, 0, 1, bottom},
+                             {right - 1, 0, right, bottom},
+                             {1, 0, right, bottom},
+                             {0, 0, 40, 30},
+                             {right - 40, 0, right, 30},
+                             {0, bottom - 30, 40, bottom},
+                             {0, 0, right, bottom - 1},
+                             {right - 40, bottom - 30, right, bottom}};
+    std::minstd_rand random;
+    for (int i = 0; i < 8; ++i) {
+        const int left = random() % right;
+        const int top = random() % bottom;
+        rects.push_back(
+            {left, top, left + 1 + int(random() % (right - left)), top + 1 + int(random() % (bottom - top))});
+    }
+    for (const CRect& rect : rects)
+        EXPECT_EQ(Render(*m_document, ImageType::DeskewedColor, {.Cut = {rect}}), Cropped(whole, rect))
+            << testing::PrintToString(rect);
+}
+
+TEST_P(SkewedColorPage, TheDeskewedImagesHaveNoSkewLeft)
+{
+    for (const ImageType type : {ImageType::DeskewedBilevel, ImageType::DeskewedColor}) {
+        const CPixels view = Render(*m_document, type);
+        const CUnicodeString name =
+            PreparePage(view, m_folder.Name("view.tif"), MeasureSkew | BilevelOnly, ResolutionOf(*m_document, type));
+        EXPECT_NEAR(OpenDocument(name)->GetSkewSlope().ToDouble(), 0, 0.004) << ToNumber(type);
+    }
+}
+
+TEST_F(Coordinates, ASubDocumentThatIsTransformedStillFindsItsPlaceInItsParent)
+{
+    const CRect mark{30, 25, 37, 28};
+    const auto parent = OpenPrepared(Filled(CPixels(100, 80), mark, CPixels::Black));
+    for (const ImageRotation first : AllRotations) {
+        const auto subDocument = NewSubDocument(*parent, {{20, 10, 90, 60}}, first, SubDocumentFlags::Mirror);
+        for (const ImageRotation rotation : AllRotations) {
+            for (const TransformFlags flags : {TransformFlags::None, TransformFlags::Mirror}) {
+                subDocument->Transform(rotation, flags);
+                CRect rect = InkWithin(Render(*subDocument), BoundsOf(*subDocument)).first;
+                subDocument->ConvertRectToParent(ImageType::Bilevel, ImageType::Bilevel, &rect);
+                EXPECT_EQ(rect, mark);
+            }
+        }
+    }
+}
+
+TEST_F(Coordinates, AListBecomesTheBandsOfItsUnionAndMustLieInItsImage)
+{
+    const auto document = OpenPrepared(ScannedPage(TextPage(200, 120), 1), LimitResolution);
+    CArray<CRect> rects{{0, 0, 40, 40}, {20, 20, 80, 60}};
+    document->ConvertRects(ImageType::DeskewedBilevel, ImageType::Color, &rects);
+    EXPECT_THAT(rects, ElementsAre(CRect{0, 0, 20, 10}, CRect{0, 10, 40, 20}, CRect{10, 20, 40, 30}));
+
+    CRect empty{500, 5, 500, 9};
+    document->ConvertRect(ImageType::Bilevel, ImageType::Color, &empty);
+    EXPECT_EQ(empty, (CRect{500, 5, 500, 9}));
+
+    CRect outside{0, 0, 101, 10};
+    rects = {outside};
+    CPoint point;
+    EXPECT_ASSERTION(document->ConvertRect(ImageType::Color, ImageType::Bilevel, &outside));
+    EXPECT_ASSERTION(document->ConvertRects(ImageType::Color, ImageType::Bilevel, &rects));
+    EXPECT_ASSERTION(document->ConvertPoint(ImageType::Color, ImageType{-1}, &point));
+    EXPECT_ASSERTION(document->ConvertPoint(ImageType::Color, ImageType::Preview, &point));
+    EXPECT_ASSERTION(document->ConvertPointToParent(ImageType::Color, ImageType::Color, &point));
+}

@@ -1,0 +1,463 @@
+#include "ComponentTest.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using enum PrepareImageFlags;
+
+using Edits = CHostTest;
+using Saving = CHostTest;
+
+class Transformation : public CHostTest,
+                       public testing::WithParamInterface<std::tuple<ImageRotation, TransformFlags>> { };
+
+constexpr std::array AllTransformFlags{TransformFlags::None, TransformFlags::Invert, TransformFlags::Mirror,
+                                       TransformFlags::Invert | TransformFlags::Mirror};
+
+CPixels Transformed(const CPixels& page, ImageRotation rotation, TransformFlags flags)
+{
+    const CPixels turned = Turned(page, rotation);
+    const CPixels mirrored = HasAny(flags, TransformFlags::Mirror) ? Mirrored(turned) : turned;
+    return HasAny(flags, TransformFlags::Invert) ? Inverted(mirrored) : mirrored;
+}
+
+std::pair<ImageRotation, TransformFlags> TransformationOf(IImageDocument& document)
+{
+    std::pair<ImageRotation, TransformFlags> transformation;
+    document.GetTransformation(&transformation.second, &transformation.first);
+    return transformation;
+}
+
+constexpr std::pair NoTransformation{ImageRotation::None, TransformFlags::None};
+
+CRecordingSink::CNotes NotesOfTransform(ImageRotation rotation, TransformFlags flags)
+{
+    const std::string arguments = ' ' + std::to_string(ToNumber(rotation)) + ' ' + std::to_string(ToNumber(flags));
+    return {"BeforeTransform" + arguments, "AfterTransform" + arguments};
+}
+
+// The images that a document's file holds.
+std::vector<CPixels> StoredImages(IImageDocument& document)
+{
+    std::vector<CPixels> images;
+    for (const ImageType type : {ImageType::Bilevel, ImageType::Color, ImageType::Preview}) {
+        if (document.GetImage(type) != nullptr)
+            images.push_back(Render(document, type));
+    }
+    return images;
+}
+
+using CEdit = void (*)(IImageDocument& document);
+
+constexpr std::array<CEdit, 3> EachEdit{
+    [](IImageDocument& document) { document.ChangeResolution(200); },
+    [](IImageDocument& document) { document.Transform(ImageRotation::Right, TransformFlags::Mirror); },
+    [](IImageDocument& document) {
+        document.Modify(NewModification({.Cut = {{10, 10, 190, 120}}}).Get());
+    },
+};
+
+// While it lives, a write beyond that size fails in any file, as on a full disk.
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previousLimit);
+        const rlimit limit{bytes, m_previousLimit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+    ~CFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previousLimit);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previousLimit{};
+    sighandler_t m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+};
+
+// Gives the action more and more room on the disk until it succeeds, and runs the check after each failure.
+void FailAtEveryFileSize(const std::function<void()>& action, const std::function<void()>& check)
+{
+    for (rlim_t bytes = 0;; bytes += 100 + bytes / 2) {
+        const std::string error = ErrorKeyOf([&] {
+            const CFileSizeLimit limit(bytes);
+            action();
+        });
+        if (error.empty()) {
+            EXPECT_GT(bytes, 0u);
+            return;
+        }
+        SCOPED_TRACE(bytes);
+        ASSERT_EQ(error, "ERR_FILE");
+        check();
+    }
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(All, Transformation,
+                         testing::Combine(testing::ValuesIn(AllRotations), testing::ValuesIn(AllTransformFlags)));
+
+TEST_P(Transformation, IsUndoneAndRedoneExactly)
+{
+    const auto [rotation, flags] = GetParam();
+    const auto document = OpenPrepared(SmallColorPage(), MeasureSkew | AddPreview);
+    const std::vector<CPixels> before = StoredImages(*document);
+    CEditingSession session(*document);
+
+    document->Transform(rotation, flags);
+    EXPECT_EQ(session.Sink.TakeNotes(), NotesOfTransform(rotation, flags));
+    const std::vector<CPixels> after = StoredImages(*document);
+    EXPECT_EQ(after[0], Transformed(before[0], rotation, flags));
+    for (const int i : {1, 2})
+        EXPECT_LT(MeanDifference(after[i], Transformed(before[i], rotation, flags)), JpegDifference);
+
+    // What mirrors is its own inverse.
+    const bool isTurnedBack = IsQuarterTurn(rotation) && !HasAny(flags, TransformFlags::Mirror);
+    const auto opposite = rotation == ImageRotation::Left ? ImageRotation::Right : ImageRotation::Left;
+    session.Manager.Undo();
+    EXPECT_EQ(session.Sink.TakeNotes(), NotesOfTransform(isTurnedBack ? opposite : rotation, flags));
+    EXPECT_EQ(Render(*document), before[0]);
+    EXPECT_EQ(TransformationOf(*document), NoTransformation);
+
+    session.Manager.Redo();
+    EXPECT_EQ(session.Sink.TakeNotes(), NotesOfTransform(rotation, flags));
+    EXPECT_EQ(Render(*document), after[0]);
+    EXPECT_EQ(session.Sink.LastDocument, document.Get());
+    EXPECT_TRUE(document->IsModified());
+}
+
+TEST_F(Edits, AChangeOfResolutionIsUndoneAndRedoneExactly)
+{
+    const auto document = OpenPrepared(SmallColorPage(), AddPreview);
+    const std::vector<CPixels> before = StoredImages(*document);
+    CEditingSession session(*document);
+    const auto expectResolution = [&](int resolution) {
+        EXPECT_THAT(session.Sink.TakeNotes(), ElementsAre("BeforeChangeResolution", "AfterChangeResolution"));
+        EXPECT_EQ(ResolutionOf(*document), (CSize{resolution, resolution}));
+        EXPECT_EQ(ResolutionOf(*document, ImageType::DeskewedColor), (CSize{resolution, resolution}));
+        EXPECT_EQ(Render(*document), before[0]);
+        EXPECT_EQ(Render(*document, ImageType::Preview), before[2]);
+    };
+    document->ChangeResolution(200);
+    expectResolution(200);
+    session.Manager.Undo();
+    expectResolution(300);
+    session.Manager.Redo();
+    expectResolution(200);
+
+    IUndoEvent& event = *session.Manager.UndoEvents.at(0);
+    EXPECT_EQ(event.Query(1, 2, 3), 0);
+    EXPECT_THAT(AnnouncedInterfaces(event), ElementsAre(IUndoEvent::IID));
+}
+
+TEST_F(Edits, AModificationIsUndoneAndRedoneExactly)
+{
+    const CRect cut{10, 5, 190, 125};
+    const CRect inverted{20, 10, 80, 60};
+    const CRect painted{100, 70, 160, 110};
+    for (const CPixels& page : {SmallPage(), SmallGrayPage(), SmallColorPage()}) {
+        const auto document = OpenPrepared(page, AddPreview);
+        const std::vector<CPixels> before = StoredImages(*document);
+        CEditingSession session(*document);
+
+        document->Modify(NewModification({.Cut = {cut}, .Invert = {inverted}, .Paint = {{painted, BlackColor}}}).Get());
+        EXPECT_THAT(session.Sink.TakeNotes(), ElementsAre("BeforeModify", "AfterModify"));
+        const std::vector<CPixels> after = StoredImages(*document);
+        const auto modified = [&](CPixels image) {
+            image.Fill(painted, image.Channels == 1 ? CPixels::Black : 0);
+            for (int y = inverted.top; y < inverted.bottom; ++y) {
+                for (uint8_t& sample : std::span(&image.At(inverted.left, y), inverted.Width() * image.Channels))
+                    sample = ~sample;
+            }
+            return Cropped(image, cut);
+        };
+        EXPECT_EQ(after[0], modified(before[0]));
+        EXPECT_LT(MeanDifference(after[1], modified(before[1])), JpegDifference);
+        EXPECT_NEAR(after[2].Width, 100 * cut.Width() / page.Width, 2);
+
+        session.Manager.Undo();
+        EXPECT_THAT(session.Sink.TakeNotes(), ElementsAre("AfterModify"));
+        EXPECT_EQ(StoredImages(*document), before);
+        session.Manager.Redo();
+        EXPECT_THAT(session.Sink.TakeNotes(), ElementsAre("BeforeModify", "AfterModify"));
+        EXPECT_EQ(StoredImages(*document), after);
+    }
+}
+
+TEST_F(Edits, AHistoryOfMixedEditsOfASkewedPageIsWalkedBothWays)
+{
+    const auto document = OpenPrepared(SkewedPage(0.03), MeasureSkew | MeasureDust | AddPreview);
+    CEditingSession session(*document);
+    const auto state = [&] {
+        return std::tuple(Render(*document), Render(*document, ImageType::DeskewedColor), ResolutionOf(*document),
+                          document->GetSkewSlope());
+    };
+    std::vector history{state()};
+    const auto edit = [&](const std::function<void()>& action) {
+        action();
+        history.push_back(state());
+    };
+    edit([&] { document->Transform(ImageRotation::None, TransformFlags::Mirror); });
+    EXPECT_NEAR(document->GetSkewSlope().ToDouble(), -0.03, 0.002);
+    edit([&] { document->Modify(NewModification({.Cut = {{60, 50, 800, 600}}}).Get()); });
+    edit([&] { document->ChangeResolution(240); });
+    edit([&] { document->Modify(NewModification({.Zoom = {1, 2}}).Get()); });
+    edit([&] { document->Transform(ImageRotation::Left, TransformFlags::Invert); });
+
+    for (size_t i = history.size() - 1; i-- > 0;) {
+        session.Manager.Undo();
+        EXPECT_EQ(state(), history[i]) << i;
+    }
+    for (size_t i = 1; i < history.size(); ++i) {
+        session.Manager.Redo();
+        EXPECT_EQ(state(), history[i]) << i;
+    }
+}
+
+TEST_F(Edits, RemovingDustLeavesTheOtherPagesAlone)
+{
+    const CPixels clean = Filled(SmallPage(), {0, 100, 203, 131}, CPixels::White);
+    const auto document = OpenPrepared(ScannedPage(Filled(clean, {50, 115, 53, 118}, CPixels::Black), 3), AddPreview);
+    const std::vector<CPixels> before = StoredImages(*document);
+    ASSERT_TRUE(before[0].IsBlack(51, 116));
+
+    document->Modify(NewModification({.DustAreas = {{BoundsOf(*document), DustFlags::None, 12}}}).Get());
+    EXPECT_THAT(StoredImages(*document),
+                ElementsAre(Filled(before[0], {0, 100, 203, 131}, CPixels::White), before[1], before[2]));
+}
+
+TEST_F(Edits, AQuarterTurnExchangesUnequalResolutions)
+{
+    const auto document = OpenDocument(PreparePage(SmallGrayPage(), m_folder.Name("page.tif"), None, {300, 150}));
+    document->Transform(ImageRotation::Left, TransformFlags::None);
+    EXPECT_EQ(ResolutionOf(*document, ImageType::Color), (CSize{150, 300}));
+    document->Transform(ImageRotation::Down, TransformFlags::None);
+    EXPECT_EQ(ResolutionOf(*document, ImageType::Color), (CSize{150, 300}));
+    EXPECT_EQ(TransformationOf(*document), std::pair(ImageRotation::Right, TransformFlags::None));
+}
+
+TEST_F(Edits, ACutSmallerThanAPixelOfThePreviewIsMade)
+{
+    PreparePage(ScannedPage(TextPage(500, 400), 1), m_folder.Name("page.tif"), LimitResolution | AddPreview);
+    for (const CRect& cut : {CRect{101, 101, 102, 102}, CRect{0, 0, 1, 400}, CRect{499, 399, 500, 400}}) {
+        const auto document = OpenDocument(m_folder.Name("page.tif"));
+        const CPixels before = Render(*document);
+        document->Modify(NewModification({.Cut = {cut}, .Invert = {cut}}).Get());
+        EXPECT_EQ(StoredImages(*document).at(0), Inverted(Cropped(before, cut)));
+    }
+}
+
+TEST_F(Edits, SinksAreToldByPriorityAndThenInTheOrderOfTheirAdvising)
+{
+    const auto document = OpenPrepared(SmallPage());
+    constexpr std::array Priorities{5, 5, 10, 1};
+    std::array<CRecordingSink, Priorities.size()> sinks;
+    std::string order;
+    for (size_t i = 0; i < sinks.size(); ++i) {
+        sinks[i].OnCall = [&order, i] { order += "ABCD"[i]; };
+        document->Advise(&sinks[i], Priorities[i]);
+    }
+    EXPECT_ASSERTION(document->Advise(&sinks[0], 0));
+    document->ChangeResolution(100);
+    document->Unadvise(&sinks[0]);
+    document->Unadvise(&sinks[0]);
+    document->ChangeResolution(200);
+    EXPECT_EQ(order, "CABDCABDCBDCBD");
+    EXPECT_FALSE(document->IsAdvised(&sinks[0]));
+    EXPECT_TRUE(document->IsAdvised(&sinks[1]));
+}
+
+TEST_F(Edits, ADocumentHasOneUndoManagerAtATime)
+{
+    CUndoManager manager;
+    const auto document = OpenPrepared(SmallPage());
+    IUndoable& undoable = *QueryInterface<IUndoable>(document.Get());
+    undoable.SetUndoManager(&manager);
+    EXPECT_ASSERTION(undoable.SetUndoManager(&manager));
+    EXPECT_EQ(undoable.GetUndoManager(), &manager);
+    document->ChangeResolution(100);
+
+    undoable.SetUndoManager(nullptr);
+    EXPECT_EQ(undoable.GetUndoManager(), nullptr);
+    EXPECT_THAT(manager.UndoEvents, IsEmpty());
+    EXPECT_EQ(manager.AddRef(), 1);
+}
+
+TEST_F(Edits, ARefusedEditIsToldToNoSink)
+{
+    const auto document = OpenPrepared(SmallPage());
+    CEditingSession session(*document);
+    EXPECT_ASSERTION(document->ChangeResolution(0));
+    EXPECT_ASSERTION(document->Transform(ImageRotation{4}, TransformFlags::None));
+    EXPECT_ASSERTION(document->Modify(nullptr));
+
+    auto subDocument = NewSubDocument(*document, {{0, 0, 50, 50}});
+    for (const CEdit edit : EachEdit)
+        EXPECT_ASSERTION(edit(*document));
+    subDocument = nullptr;
+
+    MakeReadOnly("page.tif");
+    for (const CEdit edit : EachEdit)
+        EXPECT_ERROR(edit(*document), "ERR_IMG_CANT_MODIFY_READ_ONLY_IMAGE_DOCUMENT");
+    EXPECT_THAT(session.Sink.TakeNotes(), IsEmpty());
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(Edits, AnEditThatFailsLeavesTheDocumentAsItWas)
+{
+    WriteSettings("[Pixelry\\DebugOptions]\nFinal_NeverPutTempFilesInMemory=1\n");
+    Reload();
+    for (const CEdit edit : EachEdit) {
+        const auto document = OpenPrepared(SmallColorPage(), MeasureSkew | AddPreview);
+        const std::vector<CPixels> before = StoredImages(*document);
+        CEditingSession session(*document);
+        const auto expectNoChange = [&] {
+            EXPECT_THAT(session.Sink.TakeNotes(), testing::Each(testing::StartsWith("Before")));
+            EXPECT_THAT(session.Manager.UndoEvents, IsEmpty());
+            EXPECT_THAT(m_folder.TempFiles(), IsEmpty());
+            EXPECT_FALSE(document->IsModified());
+            EXPECT_EQ(StoredImages(*document), before);
+        };
+        EXPECT_ASSERTION(document->Modify(NewModification({.Invert = {{0, 0, 500, 10}}}).Get()));
+        EXPECT_NE(ErrorKeyOf([&] { document->Modify(NewModification({.Zoom = 200}).Get()); }), "");
+        session.Sink.OnCall = FailInHost;
+        EXPECT_THROW(edit(*document), CHostFailure);
+        session.Sink.OnCall = nullptr;
+        expectNoChange();
+
+        FailAtEveryFileSize([&] { edit(*document); }, expectNoChange);
+    }
+}
+
+TEST_F(Edits, AnUndoManagerThatFailsLeavesAUsableDocument)
+{
+    for (const CEdit edit : EachEdit) {
+        const auto document = OpenPrepared(SmallColorPage(), MeasureSkew);
+        const std::vector<CPixels> before = StoredImages(*document);
+        CEditingSession session(*document);
+        session.Manager.OnCall = FailInHost;
+        EXPECT_THROW(edit(*document), CHostFailure);
+
+        const bool hasChanged = StoredImages(*document) != before || ResolutionOf(*document) != CSize{300, 300};
+        EXPECT_EQ(document->IsModified(), hasChanged);
+        EXPECT_EQ(Render(*document, ImageType::DeskewedBilevel), Render(*document));
+    }
+}
+
+TEST_F(Saving, AnEditedDocumentIsSavedAndReopened)
+{
+    for (const CPixels& page : {SkewedPage(0.03), ScannedPage(SkewedPage(0.03), 3)}) {
+        auto document = OpenPrepared(page, MeasureSkew | LimitResolution | AddPreview);
+        const size_t pageCount = ReadTiffDirectories(m_folder.Path("page.tif")).size();
+        std::vector<CPixels> edited;
+        {
+            CEditingSession session(*document);
+            document->Modify(NewModification({.Cut = {{40, 40, 860, 600}}}).Get());
+            document->Transform(ImageRotation::Down, TransformFlags::Mirror);
+            document->ChangeResolution(280);
+            edited = StoredImages(*document);
+            session.Sink.TakeNotes();
+
+            document->Save();
+            EXPECT_THAT(session.Manager.UndoEvents, IsEmpty());
+            EXPECT_THAT(session.Sink.TakeNotes(), IsEmpty());
+            EXPECT_FALSE(document->IsModified());
+            EXPECT_EQ(TransformationOf(*document), NoTransformation);
+        }
+        const std::vector<CPixels> saved = StoredImages(*document);
+        EXPECT_EQ(saved[0], edited[0]);
+        EXPECT_LT(MeanDifference(saved[1], edited[1]), JpegDifference);
+        EXPECT_EQ(saved[2], edited[2]);
+
+        document = nullptr;
+        Reload();
+        document = OpenDocument(m_folder.Name("page.tif"));
+        EXPECT_EQ(StoredImages(*document), saved);
+        EXPECT_EQ(ResolutionOf(*document), (CSize{280, 280}));
+        EXPECT_NEAR(document->GetSkewSlope().ToDouble(), -0.03, 0.002);
+        EXPECT_EQ(document->GetSourceImageInfo()->GetXResolution(), 300);
+        EXPECT_EQ(ReadTiffDirectories(m_folder.Path("page.tif")).size(), pageCount);
+    }
+}
+
+TEST_F(Saving, TheFileIsReplacedInOneStepAndOnlyAfterAnEdit)
+{
+    const auto document = OpenPrepared(SmallColorPage());
+    const Bytes original = m_folder.Read("page.tif");
+    std::filesystem::create_hard_link(m_folder.Path("page.tif"), m_folder.Path("link.tif"));
+    document->Save();
+    EXPECT_TRUE(std::filesystem::equivalent(m_folder.Path("page.tif"), m_folder.Path("link.tif")));
+
+    document->ChangeResolution(100);
+    EXPECT_EQ(m_folder.Read("page.tif"), original);
+    document->Save();
+    EXPECT_NE(m_folder.Read("page.tif"), original);
+    EXPECT_EQ(m_folder.Read("link.tif"), original) << "the old file is not written to";
+}
+
+TEST_F(Saving, AFailureKeepsTheFileAndTheEdits)
+{
+    // Removing dust leaves the colour page and the preview in the file.
+    const auto removeDust = [](IImageDocument& document) {
+        document.Modify(NewModification({.DustAreas = {{BoundsOf(document), DustFlags::None, 200}}}).Get());
+    };
+    for (const CEdit edit : {EachEdit[1], +removeDust}) {
+        const auto document = OpenPrepared(SmallColorPage(), AddPreview);
+        const Bytes original = m_folder.Read("page.tif");
+        CEditingSession session(*document);
+        edit(*document);
+        const std::vector<CPixels> edited = StoredImages(*document);
+        const auto expectNoChange = [&] {
+            EXPECT_EQ(m_folder.Read("page.tif"), original);
+            EXPECT_THAT(m_folder.Files(), ElementsAre("page.tif"));
+            EXPECT_THAT(m_folder.TempFiles(), IsEmpty());
+            EXPECT_TRUE(document->IsModified());
+            EXPECT_EQ(session.Manager.UndoEvents.size(), 1u);
+            EXPECT_EQ(StoredImages(*document), edited);
+        };
+
+        MakeReadOnly("page.tif");
+        EXPECT_ERROR(document->Save(), "ERR_FILE");
+        expectNoChange();
+        std::filesystem::permissions(m_folder.Path("page.tif"), std::filesystem::perms::owner_all);
+        FailAtEveryFileSize([&] { document->Save(); }, expectNoChange);
+        EXPECT_EQ(Render(*OpenDocument(m_folder.Name("page.tif"))), edited[0]);
+    }
+}
+
+TEST_F(Saving, AFileThatAnotherDocumentReadsIsReplacedOnlyWhenThatIsGone)
+{
+    const auto document = OpenPrepared(SmallColorPage());
+    auto otherReader = OpenDocument(m_folder.Name("page.tif"));
+    const Bytes original = m_folder.Read("page.tif");
+    document->Transform(ImageRotation::Left, TransformFlags::None);
+    const CPixels edited = Render(*document);
+
+    EXPECT_ERROR(document->Save(), "ERR_FILE");
+    EXPECT_EQ(m_folder.Read("page.tif"), original);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(Render(*document), edited);
+
+    otherReader = nullptr;
+    document->Save();
+    EXPECT_EQ(Render(*OpenDocument(m_folder.Name("page.tif"))), edited);
+}
+
+TEST_F(Saving, APreparedFileThatHasGainedAPageIsNotReplaced)
+{
+    const CUnicodeString name = PreparePage(SmallColorPage(), m_folder.Name("page.tif"));
+    AppendTiffPage(name, SmallPage(), ImageColorType::Bitmap);
+    const Bytes original = m_folder.Read("page.tif");
+
+    const auto document = ImportDocument(name);
+    document->ChangeResolution(100);
+    EXPECT_ERROR(document->Save(), "ERR_FILE");
+    EXPECT_EQ(m_folder.Read("page.tif"), original);
+    EXPECT_EQ(ResolutionOf(*document), (CSize{100, 100}));
+}
