@@ -102,6 +102,8 @@ CUnicodeString NormalizePath(const CUnicodeString& path)
     std::filesystem::path normal = std::filesystem::absolute(path.empty() ? "." : ToSystemPath(path), error);
     if (!error)
         normal = std::filesystem::weakly_canonical(normal, error);
+    if (error == std::errc::not_enough_memory)
+        GenCheck(ERR_ALLOC);
     if (error)
         throw CFileException(error.value(), path);
     return ToUnicode(normal.native());

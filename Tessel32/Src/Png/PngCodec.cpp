@@ -3,6 +3,8 @@
 #include "ByteOrder.h"
 #include "ImageFile.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int BufferBytes = 0x10000;
@@ -19,13 +21,31 @@ const CUnicodeString& GetFileName(png_structp state)
     return static_cast<const CFileExt*>(png_get_error_ptr(state))->GetFileName();
 }
 
+bool& IsOutOfMemory(png_structp state)
+{
+    return *static_cast<bool*>(png_get_mem_ptr(state));
+}
+
+// It must not throw: zlib frees what it has only when it is given null.
+png_voidp AllocateOrNote(png_structp state, png_alloc_size_t bytes)
+{
+    void* const block = std::malloc(bytes);
+    IsOutOfMemory(state) |= block == nullptr;
+    return block;
+}
+
 void OnError(png_structp state, png_const_charp)
 {
+    if (IsOutOfMemory(state))
+        GenCheck(ERR_ALLOC);
     GenCheckExt(ERR_TSL32_INVALID_PNG_FILE__PRIVATE_ERROR, GetFileName(state));
 }
 
 void OnWarning(png_structp state, png_const_charp)
 {
+    // An error follows if the memory was needed.
+    if (IsOutOfMemory(state))
+        return;
     const uint32_t chunk = png_get_io_chunk_type(state);
     const bool isChunkUsed =
         (chunk & AncillaryChunkBit) == 0 || chunk == LoadInteger<uint32_t>(ResolutionChunk, 0, std::endian::big);
@@ -87,7 +107,8 @@ ImageColorType CPngHeader::RowType() const
 CPngDecoder::CPngDecoder(const CUnicodeString& fileName)
     : m_file(fileName, FileMode::Read | FileMode::DenyWrite)
     , m_buffer(BufferBytes)
-    , m_state(png_create_read_struct(PNG_LIBPNG_VER_STRING, &m_file, OnError, OnWarning))
+    , m_state(png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &m_file, OnError, OnWarning, &m_isOutOfMemory,
+                                       AllocateOrNote, nullptr))
     , m_info(png_create_info_struct(m_state))
 {
 }
@@ -100,7 +121,7 @@ CPngDecoder::~CPngDecoder()
 CPngHeader CPngDecoder::ReadHeader()
 {
     if (m_info == nullptr)
-        GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, m_file.GetFileName());
+        GenCheck(ERR_ALLOC);
     png_set_read_fn(m_state, this, [](png_structp state, png_bytep bytes, size_t count) {
         static_cast<CPngDecoder*>(png_get_io_ptr(state))->ReadBytes({bytes, count});
     });
@@ -164,7 +185,8 @@ void CPngDecoder::ReadBytes(std::span<uint8_t> bytes)
 
 CPngEncoder::CPngEncoder(CFileExt& file)
     : m_file(file)
-    , m_state(png_create_write_struct(PNG_LIBPNG_VER_STRING, &m_file, OnError, OnWarning))
+    , m_state(png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &m_file, OnError, OnWarning, &m_isOutOfMemory,
+                                        AllocateOrNote, nullptr))
     , m_info(png_create_info_struct(m_state))
 {
 }
@@ -177,7 +199,7 @@ CPngEncoder::~CPngEncoder()
 void CPngEncoder::WriteHeader(const CPngHeader& header)
 {
     if (m_info == nullptr)
-        GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, m_file.GetFileName());
+        GenCheck(ERR_ALLOC);
     const auto write = [](png_structp state, png_bytep bytes, size_t count) {
         static_cast<CFileExt*>(png_get_io_ptr(state))->Write({bytes, count});
     };

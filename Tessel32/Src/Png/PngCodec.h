@@ -47,6 +47,7 @@ private:
     CFileExt m_file;
     CArray<uint8_t> m_buffer;
     std::span<const uint8_t> m_unread;
+    bool m_isOutOfMemory = false;
     png_structp m_state = nullptr;
     png_infop m_info = nullptr;
 };
@@ -63,6 +64,7 @@ public:
 
 private:
     CFileExt& m_file;
+    bool m_isOutOfMemory = false;
     png_structp m_state = nullptr;
     png_infop m_info = nullptr;
 };
