@@ -1,0 +1,267 @@
+// Each operation is run once undisturbed, which gives the state before it and the state after it, and then once for
+// every call of the system that it makes, with that call failing. It must end in one of those two states, and say
+// which.
+
+#include "Injection.h"
+#include "Operations.h"
+#include "PageFixtures.h"
+
+#include <csignal>
+
+using testing::IsEmpty;
+
+namespace {
+
+// Their contents alone, from the smallest up, since prepared files get random names.
+using CFiles = std::vector<Bytes>;
+
+CFiles ReadFiles(const CScratchFolder& folder)
+{
+    CFiles files;
+    for (const std::string& name : folder.Files())
+        files.push_back(folder.Read(name));
+    std::ranges::stable_sort(files, {}, &Bytes::size);
+    return files;
+}
+
+// All that a host can see.
+struct CState {
+    CFiles Files;
+    int PreparedNames = 0;
+    std::vector<CPixels> Images;
+    int Resolution = 0;
+    bool IsModified = false;
+    size_t UndoEvents = 0;
+    size_t RedoEvents = 0;
+
+    explicit CState(const CStage& stage)
+        : Files(ReadFiles(stage.Folder))
+        , PreparedNames(stage.PreparedNames.Size())
+        , UndoEvents(stage.History.UndoEvents.size())
+        , RedoEvents(stage.History.RedoEvents.size())
+    {
+        if (!stage.Document)
+            return;
+        for (const ImageType type : {ImageType::Color, ImageType::DeskewedBilevel, ImageType::Preview}) {
+            if (IImage* const image = stage.Document->GetImage(type))
+                Images.push_back(Render(*image));
+        }
+        Resolution = stage.Document->GetImage(ImageType::Bilevel)->GetXResolution();
+        IsModified = stage.Document->IsModified();
+    }
+
+    bool operator==(const CState&) const = default;
+};
+
+void PrintTo(const CState& state, std::ostream* stream)
+{
+    for (const Bytes& file : state.Files)
+        *stream << "a file of " << file.size() << " bytes, ";
+    for (const CPixels& image : state.Images)
+        *stream << "an image of " << image.Width << " x " << image.Height << ", ";
+    *stream << state.PreparedNames << " names, " << state.Resolution << " dpi, " << state.UndoEvents << " and "
+            << state.RedoEvents << " events" << (state.IsModified ? ", modified" : "");
+}
+
+struct COutcome {
+    int CallCount = 0;
+    std::exception_ptr Failure;
+};
+
+COutcome RunWithFault(const CCall& call, const CFault& fault)
+{
+    const CInjection injection(fault);
+    try {
+        call();
+    } catch (...) {
+        return {injection.CallCount(), std::current_exception()};
+    }
+    return {injection.CallCount(), nullptr};
+}
+
+// The error must name the real cause: a good file is not to be called damaged for lack of memory.
+void ExpectErrorOf(SystemCalls calls, const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        EXPECT_EQ(calls, SystemCalls::Allocations);
+    } catch (const CKestException& error) {
+        EXPECT_TRUE(error.Is(calls == SystemCalls::Allocations ? ERR_ALLOC : ERR_FILE)) << error.what();
+    }
+}
+
+// Under the sanitizers only a sample of the calls is disturbed, unless the environment has PIXELRY_EVERY_FAULT.
+int GetStep(SystemCalls calls, FaultEffect effect)
+{
+    if (!IsSanitized || getenv("PIXELRY_EVERY_FAULT") != nullptr)
+        return 1;
+    if (calls != SystemCalls::Writes)
+        return 53;
+    return effect == FaultEffect::FailsOnce ? 2 : 9;
+}
+
+class Failures : public COperationTest {
+protected:
+    void FailEachCall(SystemCalls calls, FaultEffect effect);
+
+private:
+    int RunUndisturbed(SystemCalls calls);
+    void RunDisturbed(const CFault& fault);
+    CState WithoutLeeway(CState state) const;
+    void ExpectPages(const CStage& stage, int pageCount) const;
+
+    std::optional<CState> m_before;
+    std::optional<CState> m_after;
+};
+
+void Failures::FailEachCall(SystemCalls calls, FaultEffect effect)
+{
+    const int callCount = RunUndisturbed(calls);
+    RecordProperty("Calls", callCount);
+    ASSERT_NE(m_before, m_after);
+    ASSERT_TRUE(callCount > 0 || GetParam().Name == "UndoModify") << "The calls are not intercepted.";
+
+    const CResourceCounts counts = CResourceCounts::Now();
+    for (int index = 0; index < callCount && !HasFailure(); index += GetStep(calls, effect)) {
+        SCOPED_TRACE("Call " + std::to_string(index) + " of " + std::to_string(callCount) + " fails.");
+        RunDisturbed({calls, effect, index});
+        EXPECT_EQ(CResourceCounts::Now(), counts);
+        EXPECT_THAT(TempFiles(), IsEmpty());
+    }
+    RemoveFiles();
+}
+
+// Looking at a document builds its working images, so the state before is taken from a stage of its own.
+int Failures::RunUndisturbed(SystemCalls calls)
+{
+    {
+        CStage stage(m_folder);
+        const CCall call = GetParam().Arrange(stage);
+        m_before.emplace(stage);
+        call();
+    }
+    RemoveFiles();
+    CStage stage(m_folder);
+    const COutcome outcome = RunWithFault(GetParam().Arrange(stage), {.Calls = calls});
+    EXPECT_FALSE(outcome.Failure);
+    m_after.emplace(stage);
+    return outcome.CallCount;
+}
+
+void Failures::RunDisturbed(const CFault& fault)
+{
+    RemoveFiles();
+    CStage stage(m_folder);
+    const CCall call = GetParam().Arrange(stage);
+    const COutcome outcome = RunWithFault(call, fault);
+    ASSERT_GT(outcome.CallCount, fault.CallIndex);
+    const CState state(stage);
+    const std::string warnings = TakeDebugOutput();
+    const Leeway leeway = GetParam().Allowed;
+
+    if (outcome.Failure) {
+        ExpectErrorOf(fault.Calls, outcome.Failure);
+        EXPECT_EQ(warnings, "");
+    } else if (leeway != Leeway::ErrorDropped || fault.Calls == SystemCalls::Allocations || !state.IsModified) {
+        EXPECT_EQ(state, m_after);
+        return;
+    }
+    if (leeway == Leeway::PageBegun) {
+        const int pageCount = EarlierPageCount + (state.Files == m_after->Files ? 1 : 0);
+        ExpectPages(stage, pageCount);
+        call();
+        return ExpectPages(stage, pageCount + 1);
+    }
+    EXPECT_EQ(WithoutLeeway(state), m_before);
+
+    // The host tries again. A save that has moved to its copy codes the colour page once more, so its file differs.
+    if (fault.Effect == FaultEffect::FailsOnce) {
+        call();
+        const CState result(stage);
+        EXPECT_FALSE(result.IsModified && !m_after->IsModified);
+        EXPECT_TRUE(result == m_after || state.Images != m_before->Images);
+    }
+}
+
+CState Failures::WithoutLeeway(CState state) const
+{
+    const Leeway leeway = GetParam().Allowed;
+    if (leeway == Leeway::SourceReplaced && state.Files == m_after->Files)
+        state.Files = m_before->Files;
+    if ((leeway == Leeway::FileLetGo || leeway == Leeway::ErrorDropped) && state.Images == m_after->Images) {
+        state.Images = m_before->Images;
+        state.UndoEvents = m_before->UndoEvents;
+    }
+    return state;
+}
+
+// Every page of the file is that of the stage's document.
+void Failures::ExpectPages(const CStage& stage, int pageCount) const
+{
+    ASSERT_EQ(std::ssize(ReadTiffDirectories(m_folder.Path(TargetName))), pageCount);
+    const CPixels page = Render(*stage.Document.Get());
+    for (int index = 0; index < pageCount; ++index)
+        EXPECT_EQ(ReadTiffPage(m_folder.Name(TargetName), index), page);
+}
+
+TEST_P(Failures, AnyWriteMayFail)
+{
+    KeepTempFilesOnDisk();
+    FailEachCall(SystemCalls::Writes, FaultEffect::FailsOnce);
+}
+
+TEST_P(Failures, AnyReadMayFail)
+{
+    KeepTempFilesOnDisk();
+    FailEachCall(SystemCalls::Reads, FaultEffect::FailsOnce);
+}
+
+TEST_P(Failures, AnyAllocationMayFail)
+{
+    FailEachCall(SystemCalls::Allocations, FaultEffect::FailsOnce);
+}
+
+TEST_P(Failures, CleaningUpNeedsNoRoomOnTheDisk)
+{
+    KeepTempFilesOnDisk();
+    FailEachCall(SystemCalls::Writes, FaultEffect::KeepsFailing);
+}
+
+TEST_P(Failures, CleaningUpNeedsNoMemory)
+{
+    KeepTempFilesOnDisk();
+    FailEachCall(SystemCalls::Allocations, FaultEffect::KeepsFailing);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Failures, testing::ValuesIn(AllOperations()), testing::PrintToStringParamName());
+
+using Killing = COperationTest;
+
+TEST_P(Killing, LeavesTheOldFileOrTheNewOne)
+{
+    CStage undisturbed(m_folder);
+    const CCall call = GetParam().Arrange(undisturbed);
+    const Bytes oldFile = m_folder.Read(SourceName);
+    const int callCount = RunWithFault(call, {.Calls = SystemCalls::Writes}).CallCount;
+    const Bytes newFile = m_folder.Read(SourceName);
+    RecordProperty("Calls", callCount);
+    ASSERT_TRUE(callCount > 0 && oldFile != newFile);
+
+    CFault fault{SystemCalls::Writes, FaultEffect::KillsProcess, 0};
+    for (; fault.CallIndex < callCount; fault.CallIndex += GetStep(fault.Calls, fault.Effect)) {
+        RemoveFiles();
+        const pid_t child = StartChild([&] {
+            CStage stage(m_folder);
+            RunWithFault(GetParam().Arrange(stage), fault);
+        });
+        ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(WaitForChild(child)));
+        const Bytes file = m_folder.Read(SourceName);
+        EXPECT_TRUE(file == oldFile || file == newFile) << "Killed at call " << fault.CallIndex;
+    }
+    RemoveFiles();
+}
+
+INSTANTIATE_TEST_SUITE_P(, Killing, testing::ValuesIn(ReplacingOperations()), testing::PrintToStringParamName());
+
+} // namespace

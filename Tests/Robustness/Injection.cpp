@@ -1,0 +1,154 @@
+// A fortified header would define some of these functions itself.
+#undef _FORTIFY_SOURCE
+
+#include "Injection.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
+
+// The loader allocates before the sanitizers have started, and before it can be asked for a symbol.
+#define BEFORE_START [[gnu::no_sanitize("address", "undefined")]]
+
+extern "C" void* __libc_malloc(size_t bytes);
+extern "C" [[gnu::weak]] void* __interceptor_malloc(size_t bytes);
+
+namespace {
+
+constinit bool isInjecting = false;
+constinit CFault currentFault;
+constinit int callCount = 0;
+
+// Counts the call, and sets errno when it is to fail.
+BEFORE_START bool Fails(SystemCalls calls, int error)
+{
+    if (!isInjecting || calls != currentFault.Calls)
+        return false;
+    const int index = callCount++;
+    if (index < currentFault.CallIndex)
+        return false;
+    if (index > currentFault.CallIndex && currentFault.Effect == FaultEffect::FailsOnce)
+        return false;
+    if (currentFault.Effect == FaultEffect::KillsProcess)
+        raise(SIGKILL);
+    errno = error;
+    return true;
+}
+
+// The function that ours hides: the sanitizer's, or else the system's.
+template<class Function>
+Function* Hidden(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+CInjection::CInjection(const CFault& fault)
+{
+    currentFault = fault;
+    callCount = 0;
+    isInjecting = true;
+}
+
+CInjection::~CInjection()
+{
+    isInjecting = false;
+}
+
+int CInjection::CallCount() const
+{
+    return callCount;
+}
+
+extern "C" {
+
+// What fits on the disk is written before the failure.
+ssize_t pwrite(int descriptor, const void* bytes, size_t count, off_t position)
+{
+    static auto* const hidden = Hidden<ssize_t(int, const void*, size_t, off_t)>("pwrite");
+    if (!Fails(SystemCalls::Writes, ENOSPC))
+        return hidden(descriptor, bytes, count, position);
+    if (position >= lseek(descriptor, 0, SEEK_END))
+        hidden(descriptor, bytes, count / 2, position);
+    return -1;
+}
+
+int ftruncate(int descriptor, off_t length) noexcept
+{
+    static auto* const hidden = Hidden<int(int, off_t)>("ftruncate");
+    return Fails(SystemCalls::Writes, EIO) ? -1 : hidden(descriptor, length);
+}
+
+// No test cuts the power, so none waits for the disk.
+int fdatasync(int)
+{
+    return Fails(SystemCalls::Writes, EIO) ? -1 : 0;
+}
+
+int rename(const char* oldPath, const char* newPath) noexcept
+{
+    static auto* const hidden = Hidden<int(const char*, const char*)>("rename");
+    return Fails(SystemCalls::Writes, ENOSPC) ? -1 : hidden(oldPath, newPath);
+}
+
+// A network file system tells only here that writes were lost. The descriptor is closed all the same.
+int close(int descriptor)
+{
+    static auto* const hidden = Hidden<int(int)>("close");
+    const bool mayHaveWritten =
+        isInjecting && (fcntl(descriptor, F_GETFL) & O_ACCMODE) != O_RDONLY && lseek(descriptor, 0, SEEK_END) > 0;
+    const int result = hidden(descriptor);
+    return mayHaveWritten && Fails(SystemCalls::Writes, EIO) ? -1 : result;
+}
+
+int open(const char* path, int flags, ...)
+{
+    static auto* const hidden = Hidden<int(const char*, int, ...)>("open");
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t permissions = (flags & O_CREAT) != 0 ? va_arg(arguments, mode_t) : 0;
+    va_end(arguments);
+    return Fails(SystemCalls::Reads, EMFILE) ? -1 : hidden(path, flags, permissions);
+}
+
+ssize_t pread(int descriptor, void* bytes, size_t count, off_t position)
+{
+    static auto* const hidden = Hidden<ssize_t(int, void*, size_t, off_t)>("pread");
+    return Fails(SystemCalls::Reads, EIO) ? -1 : hidden(descriptor, bytes, count, position);
+}
+
+BEFORE_START void* malloc(size_t bytes) noexcept
+{
+    if (Fails(SystemCalls::Allocations, ENOMEM))
+        return nullptr;
+    return __interceptor_malloc != nullptr ? __interceptor_malloc(bytes) : __libc_malloc(bytes);
+}
+
+int mprotect(void* address, size_t bytes, int protection) noexcept
+{
+    static auto* const hidden = Hidden<int(void*, size_t, int)>("mprotect");
+    return Fails(SystemCalls::Allocations, ENOMEM) ? -1 : hidden(address, bytes, protection);
+}
+
+} // extern "C"
+
+// The sanitizer's operator does not go through malloc. The standard one does, and that is not a second call.
+void* operator new(size_t bytes)
+{
+    static auto* const hidden = Hidden<void*(size_t)>("_Znwm");
+    if (Fails(SystemCalls::Allocations, ENOMEM))
+        throw std::bad_alloc();
+    const bool wasInjecting = std::exchange(isInjecting, false);
+    void* const block = hidden(bytes);
+    isInjecting = wasInjecting;
+    return block;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// Makes the system fail under the library, which has no hook for it: this program defines malloc, pwrite and the like
+// itself, so the loader binds every library to them.
+
+#include <limits>
+
+enum class SystemCalls {
+    Writes,      // pwrite, ftruncate, fdatasync, rename, and close of a file that was open for writing
+    Reads,       // open, pread
+    Allocations, // malloc, operator new, mprotect
+};
+
+enum class FaultEffect {
+    FailsOnce,
+    KeepsFailing, // every later call of the kind as well, like a full disk
+    KillsProcess,
+};
+
+struct CFault {
+    static constexpr int Never = std::numeric_limits<int>::max();
+
+    SystemCalls Calls = SystemCalls::Writes;
+    FaultEffect Effect = FaultEffect::FailsOnce;
+    int CallIndex = Never; // from 0
+};
+
+// The fault is in force while this object lives.
+class CInjection {
+public:
+    explicit CInjection(const CFault& fault);
+    CInjection(const CInjection&) = delete;
+    CInjection& operator=(const CInjection&) = delete;
+    ~CInjection();
+
+    // The calls of the fault's kind so far.
+    int CallCount() const;
+};
