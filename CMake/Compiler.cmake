@@ -27,3 +27,8 @@ if(PIXELRY_SANITIZE)
     add_compile_definitions(_GLIBCXX_ASSERTIONS PIXELRY_CHECK_INDEXES)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(PIXELRY_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+    add_compile_definitions(PIXELRY_SMALL_PIPES)
+endif()

@@ -5,7 +5,12 @@
 #include "Morvel.h"
 #include "PipeLine.h"
 
+// The fuzzers' pages are small. In small pipes they wrap and wait as real pages do in large ones.
+#ifdef PIXELRY_SMALL_PIPES
+inline constexpr int PipeCapacityBytes = 0x2000;
+#else
 inline constexpr int PipeCapacityBytes = 0x80000;
+#endif
 
 std::unique_ptr<CPipeLine> NewPipeLine();
 CPipe& AddPipe(CPipeLine& pipeLine, int capacity = PipeCapacityBytes);

@@ -40,6 +40,12 @@ int GetScaledSize(int pixels, rational ratio)
 
 CResolution ScaleResolution(const CResolution& resolution, rational xRatio, rational yRatio)
 {
+    const auto overflows = [](rational dots, rational ratio) {
+        return int128{dots.Numerator()} * ratio.Numerator()
+               > int128{INT32_MAX} * dots.Denominator() * ratio.Denominator();
+    };
+    if (overflows(resolution.X, xRatio) || overflows(resolution.Y, yRatio))
+        GenCheck(ERR_MORVL_CANT_PREPARE_IMAGE);
     const CResolution scaled(resolution.X * xRatio, resolution.Y * yRatio);
     if (!IsResolutionValid(scaled))
         GenCheck(ERR_MORVL_CANT_PREPARE_IMAGE);

@@ -38,6 +38,8 @@ public:
     void OnComplete() override;
 
 private:
+    void SetUpPort();
+
     CFileExt m_ownFile;
     CFileExt& m_file;
     CFileRange m_range;

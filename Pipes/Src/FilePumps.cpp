@@ -38,16 +38,23 @@ ProcessResult CReadPump::Process()
 }
 
 CWritePump::CWritePump(const CUnicodeString& fileName, FileMode mode, CFileRange range)
-    : CWritePump(m_ownFile, range)
+    : m_ownFile(fileName, mode | FileMode::Write)
+    , m_file(m_ownFile)
+    , m_range(range)
 {
-    m_ownFile.Open(fileName, mode | FileMode::Write);
+    SetUpPort();
 }
 
 CWritePump::CWritePump(CFileExt& file, CFileRange range)
     : m_file(file)
     , m_range(range)
 {
-    Assert(range.Begin <= range.End);
+    SetUpPort();
+}
+
+void CWritePump::SetUpPort()
+{
+    Assert(m_range.Begin <= m_range.End);
     SetInput(0, {MinFileBlockBytes, AnyGranularity});
 }
 

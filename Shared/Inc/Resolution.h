@@ -34,3 +34,9 @@ inline constexpr CResolution DefaultResolution{300, 300};
 
 inline constexpr rational InchesPerMetre = rational::unreduced(3937, 100);
 inline constexpr rational CentimetresPerInch = rational::unreduced(127, 50);
+
+// A bitmap's header holds dots per metre in 32 bits. A bitmap in memory does without a resolution that is too high.
+inline bool FitsBitmapHeader(const CResolution& resolution)
+{
+    return std::max(resolution.X, resolution.Y) <= INT32_MAX / InchesPerMetre;
+}

@@ -37,9 +37,11 @@ CDibHeader MakeBitmapInfoHeader(const CDibFormat& format)
     CDibHeader header;
     header.bmiHeader = {.biWidth = width,
                         .biHeight = format.RowOrder == DibRowOrder::BottomUp ? height : -height,
-                        .biBitCount = static_cast<uint16_t>(format.BitsPerPixel),
-                        .biXPelsPerMeter = (format.DotsPerInch.cx * InchesPerMetre).Ceil(),
-                        .biYPelsPerMeter = (format.DotsPerInch.cy * InchesPerMetre).Ceil()};
+                        .biBitCount = static_cast<uint16_t>(format.BitsPerPixel)};
+    if (const auto [x, y] = format.DotsPerInch; FitsBitmapHeader({x, y})) {
+        header.bmiHeader.biXPelsPerMeter = (x * InchesPerMetre).Ceil();
+        header.bmiHeader.biYPelsPerMeter = (y * InchesPerMetre).Ceil();
+    }
     if (format.BitsPerPixel <= MaxPaletteBits)
         header.bmiColors = MakeDarknessPalette(format.BitsPerPixel);
     else if (format.BitsPerPixel == MaskedPixelBits)

@@ -106,7 +106,7 @@ CBmpHeader::CBmpHeader(std::span<const uint8_t> packedBitmap, const CResolution&
     CheckInfoHeader();
     CheckSupported();
     CheckSize();
-    if (m_info.biXPelsPerMeter < 1 || m_info.biYPelsPerMeter < 1)
+    if ((m_info.biXPelsPerMeter < 1 || m_info.biYPelsPerMeter < 1) && FitsBitmapHeader(resolution))
         SetResolution(resolution);
 
     const int64_t maxPixelOffset = std::ssize(packedBitmap) - int64_t{Stride()} * Height();
@@ -128,7 +128,8 @@ CBmpHeader::CBmpHeader(HBITMAP bitmap, const CResolution& resolution)
         GenCheck(NORESOURCE);
     m_info = {.biWidth = description.bmWidth, .biHeight = description.bmHeight, .biBitCount = description.bmBitsPixel};
     CheckSize();
-    SetResolution(resolution);
+    if (FitsBitmapHeader(resolution))
+        SetResolution(resolution);
     SetDarknessPalette();
 
     if (DIBSECTION section; GetObject(bitmap, section) && section.dsBmih.biCompression == BI_BITFIELDS)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Scratch.h"
+
+// A small file of every kind that is read: from our own writers where we have one, else from a library or by hand.
+std::vector<Bytes> MakeImageFiles(const CScratchFolder& folder);
+
+// A packed bitmap of every depth, with palettes and with bit fields.
+std::vector<Bytes> MakePackedBitmaps();
+
+// Mends the checksums of a PNG file's chunks, which no mutation would get past. Any other file stays as it is.
+Bytes WithPngChecksums(std::span<const uint8_t> file);
