@@ -4,6 +4,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 library_packages=(g++ cmake ninja-build libjpeg-dev libpng-dev zlib1g-dev)
 test_packages=(libgtest-dev libgmock-dev libtiff-dev)
+fuzz_packages=(clang-19 libclang-rt-19-dev llvm-19)
 benchmark_packages=(libbenchmark-dev libleptonica-dev libtiff-dev pkg-config time)
 
 # Installs those of the given Debian packages that are missing. Elsewhere it can only name them.

@@ -326,6 +326,12 @@ void CDocumentPlayer::Save()
 {
     if (m_documents.size() > 1 || !Document().HasBinarizedCopy())
         return;
-    Document().Save();
-    Expect(!Document().IsModified());
+    try {
+        Document().Save();
+    } catch (const CFileException& failure) {
+        // An imported file may hold further pages.
+        if (m_excuse != Excuse::DamagedImage || failure.GetCause() != CFileException::Cause::NotReplaceable)
+            throw;
+    }
+    Expect(m_excuse == Excuse::DamagedImage || !Document().IsModified());
 }

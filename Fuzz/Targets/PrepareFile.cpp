@@ -1,4 +1,5 @@
-// Takes any bytes as an image file: lists its pages, and prepares, imports or opens it under any mode.
+// Takes any bytes as an image file: lists its pages, and prepares, imports or opens it under any mode. The document
+// then gets a few calls, which meet whatever damage its pixels have.
 
 #include "Arguments.h"
 #include "DocumentPlayer.h"
@@ -9,9 +10,10 @@
 namespace {
 
 // The input is that many bytes of choices, then the file.
-constexpr size_t ChoiceBytes = 32;
+constexpr size_t ChoiceBytes = 128;
 
 constexpr int MaxPages = 4;
+constexpr int MaxCalls = 3;
 
 enum class Operation { Convert, Import, Open };
 
@@ -79,6 +81,7 @@ void RunInput(CChoices input, const CScratchFolder& folder)
         else
             document = OpenDocument(name);
         DrawAllImages(*document.Get(), Excuse::DamagedImage);
+        Expect(folder.Files().size() == 1);
+        CDocumentPlayer(*document.Get(), choices, folder, Excuse::DamagedImage).Play(MaxCalls);
     });
-    Expect(folder.Files().size() == 1);
 }

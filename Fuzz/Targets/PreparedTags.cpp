@@ -5,6 +5,7 @@
 #include "DocumentPlayer.h"
 #include "FileFormats.h"
 #include "FuzzTarget.h"
+#include "PipeLines.h"
 #include "PrivateTags.h"
 #include "PumpRuns.h"
 #include "TiffFile.h"
@@ -48,7 +49,7 @@ void WriteChosenPage(CChoices& choices, decltype(&CImageFile::Create) startPage,
     layout.ColorType = choices.Rarely() ? choices.OneOf({RLE, Gray8, RGB}) : usualType;
     const auto file = startPage(name, layout, GetTiffEncoding(layout.ColorType, usualType == Gray8));
     const CPixels pixels = ChoosePage(choices, layout.Size(), GetColorTypeClass(layout.ColorType));
-    RunSink(file->CreateWritePump(), ToLines(pixels, layout.ColorType), {.Capacity = 0});
+    RunSink(file->CreateWritePump(), ToLines(pixels, layout.ColorType), {.Capacity = PipeCapacityBytes});
 }
 
 CPageLayout ChooseLayout(CChoices& choices)
