@@ -127,6 +127,7 @@ bool ReadParametersTag(const CImageFile& page, CKestImageParameters& parameters)
         return false;
     parameters = record->Fields;
     parameters.Tangent = rational(parameters.Tangent.Numerator(), parameters.Tangent.Denominator());
+    parameters.DustArea = std::max(parameters.DustArea, CKestImageParameters::UnmeasuredDustArea);
     return true;
 }
 

@@ -71,7 +71,7 @@ std::unique_ptr<CPump> CreateMirrorPump(const CPageLayout& layout)
 std::unique_ptr<CPump> CreateInvertPump(const CPageLayout& layout)
 {
     Assert(layout.HasValidSize());
-    return std::make_unique<CFormatConvertPump>(layout.ColorType, layout.ColorType, layout.Width, DefaultResolution,
+    return std::make_unique<CFormatConvertPump>(layout.ColorType, layout.ColorType, layout.Size(), DefaultResolution,
                                                 /*invert=*/true);
 }
 

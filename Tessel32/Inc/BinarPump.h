@@ -15,9 +15,10 @@ enum class PassThrough {
 // It works in bands of a quarter inch, and keeps two bands and a quarter waiting in its input.
 class CBinarPump : public CPump {
 public:
+    // The height, which may be UnknownHeight, only limits the memory: fewer lines may come, but no more.
     // Grey lines may be padded to a multiple of 2 or 4 bytes. A resolution of 0, or one at which the bands cannot be
     // held, raises ERR_TSL32_INCORRECT_RESOLUTION.
-    CBinarPump(int width, const CResolution& resolution, ImageColorType colorType,
+    CBinarPump(CSize size, const CResolution& resolution, ImageColorType colorType,
                PassThrough passThrough = PassThrough::No, int lineAlignment = 1);
     ~CBinarPump() override;
 
@@ -41,6 +42,7 @@ private:
     const uint8_t* GreyLine(int64_t line);
 
     BinarGeometry m_geometry;
+    int m_maxLines;
     PassThrough m_passThrough;
     int m_runLengthPort;
     ImageColorType m_colorType;

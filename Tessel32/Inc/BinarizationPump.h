@@ -6,6 +6,6 @@
 // Turns packed grey rows of 1 to 8 bits a pixel into run-length lines.
 class CBinarizationPump : public CCompoundPump {
 public:
-    CBinarizationPump(int width, const CResolution& resolution, int bitsPerPixel,
+    CBinarizationPump(CSize size, const CResolution& resolution, int bitsPerPixel,
                       PassThrough passThrough = PassThrough::No, int lineAlignment = 1);
 };

@@ -45,7 +45,7 @@ std::unique_ptr<CPump> CJpegFile::CreateReadPump(CLineRange lines, ImageColorTyp
     const CJpegFrame frame = GetFrame(*this);
     auto pump = std::make_unique<CCompoundPump>();
     pump->Emplace<CJpegReadPump>(GetFileName(), frame, lines);
-    pump->Emplace<CReadJpeg>(colorType, frame.SamplesPerPixel, frame.Size.cx, frame.Resolution, m_isInverted);
+    pump->Emplace<CReadJpeg>(colorType, frame.SamplesPerPixel, frame.Size, frame.Resolution, m_isInverted);
     return pump;
 }
 
@@ -53,7 +53,7 @@ std::unique_ptr<CPump> CJpegFile::CreateWritePump()
 {
     const CJpegFrame frame = GetFrame(*this);
     auto pump = std::make_unique<CCompoundPump>();
-    pump->Emplace<CWriteJpeg>(m_layout.ColorType, frame.SamplesPerPixel, frame.Size.cx, frame.Resolution);
+    pump->Emplace<CWriteJpeg>(m_layout.ColorType, frame.SamplesPerPixel, frame.Size, frame.Resolution);
     pump->Emplace<CJpegWritePump>(GetFile(), frame, GetJpegQuality(frame.SamplesPerPixel));
     return pump;
 }

@@ -48,7 +48,7 @@ void CYCCToJpegPump::Convert(std::span<const uint8_t> input, uint8_t* output) co
     AddChromaOffset(input, output);
 }
 
-CReadJpeg::CReadJpeg(ImageColorType colorType, int samplesPerPixel, int width, const CResolution& resolution,
+CReadJpeg::CReadJpeg(ImageColorType colorType, int samplesPerPixel, CSize size, const CResolution& resolution,
                      bool invert)
 {
     const ImageColorType codedType = GetCodedColorType(samplesPerPixel);
@@ -57,14 +57,14 @@ CReadJpeg::CReadJpeg(ImageColorType colorType, int samplesPerPixel, int width, c
     else
         Emplace<CJpegToYCCPump>();
     if (colorType != codedType || invert)
-        Emplace<CFormatConvertPump>(codedType, colorType, width, resolution, invert);
+        Emplace<CFormatConvertPump>(codedType, colorType, size, resolution, invert);
 }
 
-CWriteJpeg::CWriteJpeg(ImageColorType colorType, int samplesPerPixel, int width, const CResolution& resolution)
+CWriteJpeg::CWriteJpeg(ImageColorType colorType, int samplesPerPixel, CSize size, const CResolution& resolution)
 {
     const ImageColorType codedType = GetCodedColorType(samplesPerPixel);
     if (colorType != codedType)
-        Emplace<CFormatConvertPump>(colorType, codedType, width, resolution);
+        Emplace<CFormatConvertPump>(colorType, codedType, size, resolution);
     if (codedType == ImageColorType::Gray8)
         Emplace<CInvertPump>();
     else

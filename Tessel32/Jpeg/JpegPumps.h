@@ -31,13 +31,13 @@ using CJpegToYCCPump = CYCCToJpegPump;
 // Turns JPEG lines into lines of a colour type, inverted if that is asked for.
 class CReadJpeg : public CCompoundPump {
 public:
-    CReadJpeg(ImageColorType colorType, int samplesPerPixel, int width, const CResolution& resolution, bool invert);
+    CReadJpeg(ImageColorType colorType, int samplesPerPixel, CSize size, const CResolution& resolution, bool invert);
 };
 
 // Turns lines of a colour type into JPEG lines.
 class CWriteJpeg : public CCompoundPump {
 public:
-    CWriteJpeg(ImageColorType colorType, int samplesPerPixel, int width, const CResolution& resolution);
+    CWriteJpeg(ImageColorType colorType, int samplesPerPixel, CSize size, const CResolution& resolution);
 };
 
 // Delivers a range of the JPEG lines of a file, which is invalid unless its stream has the given frame.

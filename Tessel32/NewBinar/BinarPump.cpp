@@ -26,9 +26,10 @@ VECTORIZED void YCCToDarkness(std::span<const uint8_t> ycc, uint8_t* __restrict 
 
 } // namespace
 
-CBinarPump::CBinarPump(int width, const CResolution& resolution, ImageColorType colorType, PassThrough passThrough,
+CBinarPump::CBinarPump(CSize size, const CResolution& resolution, ImageColorType colorType, PassThrough passThrough,
                        int lineAlignment)
-    : m_geometry(width, resolution, lineAlignment)
+    : m_geometry(size.cx, resolution, lineAlignment)
+    , m_maxLines(size.cy)
     , m_passThrough(passThrough)
     , m_runLengthPort(passThrough == PassThrough::Yes ? 1 : 0)
     , m_colorType(colorType)
@@ -36,8 +37,9 @@ CBinarPump::CBinarPump(int width, const CResolution& resolution, ImageColorType 
 {
     Assert(colorType == ImageColorType::Gray8 || (IsColorColorType(colorType) && lineAlignment == 1));
 
-    const int waitingLines = 2 * m_geometry.BlockHeight + BlendedLines(m_geometry.BlockHeight);
-    const int64_t waitingBytes = int64_t{waitingLines} * m_inputLineBytes;
+    // A file may claim a resolution at which its page is a fraction of one band. The spare line lets the producer end.
+    const int bandLines = 2 * m_geometry.BlockHeight + BlendedLines(m_geometry.BlockHeight);
+    const int64_t waitingBytes = std::min<int64_t>(bandLines, int64_t{m_maxLines} + 1) * m_inputLineBytes;
     if (waitingBytes > MaxWaitingBytes)
         GenCheck(ERR_TSL32_INCORRECT_RESOLUTION);
 
@@ -46,7 +48,7 @@ CBinarPump::CBinarPump(int width, const CResolution& resolution, ImageColorType 
         SetInPlace();
         SetOutput(0, {.Minimum = waitingBytes});
     }
-    SetOutput(m_runLengthPort, {.Minimum = MaxRLELineBytes(width), .Granularity = RunBytes});
+    SetOutput(m_runLengthPort, {.Minimum = MaxRLELineBytes(size.cx), .Granularity = RunBytes});
 }
 
 CBinarPump::~CBinarPump() = default;
@@ -54,8 +56,9 @@ CBinarPump::~CBinarPump() = default;
 void CBinarPump::Start()
 {
     m_analyzer = std::make_unique<CGreyAnalyzer>(m_geometry);
+    const int64_t windowLines = std::min(CGreyAnalyzer::WindowBands * m_geometry.BlockHeight, m_maxLines);
     if (IsColorColorType(m_colorType))
-        m_greyBuffer.SetSize(int64_t{CGreyAnalyzer::WindowBands} * m_geometry.BlockHeight * m_geometry.Width);
+        m_greyBuffer.SetSize(windowLines * m_geometry.Width);
     m_phase = Phase::Collecting;
     m_addedLines = 0;
     m_emittedLines = 0;
@@ -76,6 +79,7 @@ void CBinarPump::End()
 ProcessResult CBinarPump::CollectBand()
 {
     const int64_t arrivedLines = m_emittedLines + std::ssize(GetInput()) / m_inputLineBytes;
+    Assert(arrivedLines <= m_maxLines);
     if (arrivedLines == m_emittedLines)
         return ProcessResult::NothingMore;
 

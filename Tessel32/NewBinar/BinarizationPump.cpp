@@ -4,13 +4,13 @@
 
 #include <climits>
 
-CBinarizationPump::CBinarizationPump(int width, const CResolution& resolution, int bitsPerPixel,
+CBinarizationPump::CBinarizationPump(CSize size, const CResolution& resolution, int bitsPerPixel,
                                      PassThrough passThrough, int lineAlignment)
 {
     Assert(bitsPerPixel >= 1 && bitsPerPixel <= CHAR_BIT);
     if (bitsPerPixel < CHAR_BIT) {
-        Emplace<CUnpackGray>(width, bitsPerPixel);
+        Emplace<CUnpackGray>(size.cx, bitsPerPixel);
         Emplace<CIncreaseGreyPump>(bitsPerPixel);
     }
-    Emplace<CBinarPump>(width, resolution, ImageColorType::Gray8, passThrough, lineAlignment);
+    Emplace<CBinarPump>(size, resolution, ImageColorType::Gray8, passThrough, lineAlignment);
 }

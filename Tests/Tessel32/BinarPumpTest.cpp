@@ -13,7 +13,7 @@ namespace {
 CPixels Binarize(const CPixels& page, const CResolution& resolution = DefaultResolution,
                  ImageColorType type = ImageColorType::Gray8)
 {
-    const auto makePump = [&] { return std::make_unique<CBinarPump>(page.Width, resolution, type); };
+    const auto makePump = [&] { return std::make_unique<CBinarPump>(page.Size(), resolution, type); };
     return FromRLE(RunInEveryPipe(makePump, page.Samples), page.Width);
 }
 
@@ -67,7 +67,7 @@ uint32_t PatchworkChecksum(bool fitsToSingleCluster)
     uint32_t checksum = 0;
     for (unsigned seed = 0; seed < 24; ++seed) {
         const int dotsPerInch = 100 * (1 + seed % 3);
-        auto pump = std::make_unique<CBinarPump>(Size.cx, CResolution(dotsPerInch, dotsPerInch), ImageColorType::Gray8);
+        auto pump = std::make_unique<CBinarPump>(Size, CResolution(dotsPerInch, dotsPerInch), ImageColorType::Gray8);
         for (const uint8_t byte : RunPump(std::move(pump), PatchworkPage(Size.cx, Size.cy, seed).Samples))
             checksum = checksum * 31 + byte;
     }
@@ -127,7 +127,7 @@ TEST(BinarPump, GivesTheSameLinesForGreyRGBAndYCCWithAndWithoutPassThrough)
             CPipeLine pipeLine;
             CPipe& pipe = pipeLine.AddPipe(shape.Capacity);
             pipe.Emplace<CBytesSourcePump>(page.Samples, shape.PieceBytes);
-            CPump& pump = pipe.Emplace<CBinarPump>(page.Width, DefaultResolution, type, PassThrough::Yes);
+            CPump& pump = pipe.Emplace<CBinarPump>(page.Size(), DefaultResolution, type, PassThrough::Yes);
             pipe.Emplace<CBytesSinkPump>(passed);
             pipeLine.AddPipe(shape.Capacity).Append(pump, 1).Emplace<CBytesSinkPump>(lines);
 
@@ -156,7 +156,7 @@ TEST(BinarPump, TakesPagesOfAnySizeAtAnyResolution)
 TEST(BinarPump, RefusesAResolutionAtWhichItCannotHoldItsBands)
 {
     const auto errorAt = [](int width, const CResolution& resolution) {
-        return ErrorKeyOf([&] { CBinarPump pump(width, resolution, ImageColorType::RGB); });
+        return ErrorKeyOf([&] { CBinarPump pump({width, MaxImageSize}, resolution, ImageColorType::RGB); });
     };
     constexpr int Huge = std::numeric_limits<int>::max();
     for (const CResolution& resolution : {CResolution(0, 300), {300, 0}, {Huge, 300}, {300, Huge}})
@@ -165,12 +165,26 @@ TEST(BinarPump, RefusesAResolutionAtWhichItCannotHoldItsBands)
     EXPECT_EQ(errorAt(MaxImageSize, {9600, 9600}), "");
 }
 
+TEST(BinarPump, APageLowerThanItsBandsGivesTheSameLinesInLessMemory)
+{
+    const CPixels page = ScannedPage(TextPage(200, 60), ColorPixelBytes);
+    const auto binarize = [&](int height) {
+        return RunInEveryPipe(
+            [&] {
+                return std::make_unique<CBinarPump>(CSize{page.Width, height}, DefaultResolution, ImageColorType::RGB);
+            },
+            page.Samples);
+    };
+    EXPECT_EQ(binarize(page.Height), binarize(UnknownHeight));
+    EXPECT_NO_THROW(CBinarPump({MaxImageSize, 2}, {20000, 20000}, ImageColorType::RGB));
+}
+
 TEST(BinarizationPump, IgnoresThePaddingOfLines)
 {
     const CPixels page = PatchworkPage(161, 170, 4);
     const CPixels padded = GreyPage(164, page.Height, [&](int x, int y) { return x < page.Width ? page.At(x, y) : y; });
     const auto makePump = [&] {
-        return std::make_unique<CBinarizationPump>(page.Width, DefaultResolution, 8, PassThrough::No, 4);
+        return std::make_unique<CBinarizationPump>(page.Size(), DefaultResolution, 8, PassThrough::No, 4);
     };
 
     EXPECT_EQ(FromRLE(RunInEveryPipe(makePump, padded.Samples), page.Width), Binarize(page));
@@ -179,7 +193,7 @@ TEST(BinarizationPump, IgnoresThePaddingOfLines)
 TEST(BinarizationPump, UnpacksShallowGrey)
 {
     const CPixels page = TextPage(163, 170);
-    const auto makePump = [&] { return std::make_unique<CBinarizationPump>(page.Width, DefaultResolution, 1); };
+    const auto makePump = [&] { return std::make_unique<CBinarizationPump>(page.Size(), DefaultResolution, 1); };
 
     EXPECT_EQ(FromRLE(RunInEveryPipe(makePump, ToBitmapRows(page)), page.Width), page);
 }

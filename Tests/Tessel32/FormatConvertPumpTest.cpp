@@ -12,7 +12,8 @@ using enum ImageColorType;
 
 Bytes Convert(const Bytes& lines, ImageColorType from, ImageColorType to, int width, bool invert = false)
 {
-    return RunPump(std::make_unique<CFormatConvertPump>(from, to, width, DefaultResolution, invert), lines);
+    return RunPump(
+        std::make_unique<CFormatConvertPump>(from, to, CSize{width, UnknownHeight}, DefaultResolution, invert), lines);
 }
 
 Bytes PackModel(const CPixels& page, int bits)
@@ -115,7 +116,10 @@ TEST(FormatConvertPump, AnInvertedNegativeBecomesThePrintInEveryPipe)
     const CPixels page = TextPage(Width, 120);
     for (const ImageColorType type : {RLE, Bitmap, Gray3, Gray8, Gray16, ImageColorType::RGB, YCC}) {
         const auto makeInverter = [](ImageColorType from, ImageColorType to) {
-            return [=] { return std::make_unique<CFormatConvertPump>(from, to, int{Width}, DefaultResolution, true); };
+            return [=] {
+                return std::make_unique<CFormatConvertPump>(from, to, CSize{Width, UnknownHeight}, DefaultResolution,
+                                                            true);
+            };
         };
         const Bytes negative = RunInEveryPipe(makeInverter(RLE, type), ToRLE(page));
         EXPECT_NE(negative, Convert(ToRLE(page), RLE, type, Width));

@@ -63,7 +63,7 @@ void CDraftWriter::AddColorPageWriter(CPipe& pipe, CPageLayout layout)
 void CDraftWriter::AddBinarizedCopyBranch(CPipe& pipe, CPageLayout layout)
 {
     CPipe& branch = m_run->AddSecondOutput(
-        pipe.Emplace<CBinarPump>(layout.Width, layout.Resolution, layout.ColorType, PassThrough::Yes));
+        pipe.Emplace<CBinarPump>(layout.Size(), layout.Resolution, layout.ColorType, PassThrough::Yes));
     layout.ColorType = ImageColorType::RLE;
     branch << CreateSquarePixelsPump(layout, std::max(layout.Resolution.X, layout.Resolution.Y));
     m_draft.Bilevel.Create(MorvelTempFilePrefix);

@@ -31,6 +31,7 @@ public:
 
     int Width() const { return m_info.biWidth; }
     int Height() const { return std::abs(m_info.biHeight); }
+    CSize Size() const { return {Width(), Height()}; }
     int BitsPerPixel() const { return m_info.biBitCount; }
     bool IsTopDown() const { return m_info.biHeight < 0; }
     CResolution ReadBmpResolution() const;

@@ -60,5 +60,5 @@ void CReadBmp::AddConversion(const CBmpHeader& header, ImageColorType colorType,
     const ImageColorType nativeType = bits == 1 ? ImageColorType::Bitmap : ImageColorType::RGB;
     const bool mustInvert = invert != header.IsBlackThenWhite();
     if (nativeType != colorType || mustInvert)
-        Emplace<CFormatConvertPump>(nativeType, colorType, header.Width(), header.ReadBmpResolution(), mustInvert);
+        Emplace<CFormatConvertPump>(nativeType, colorType, header.Size(), header.ReadBmpResolution(), mustInvert);
 }

@@ -12,7 +12,7 @@ CWriteBmp::CWriteBmp(CFileExt& file, const CBmpHeader& header, ImageColorType so
     const ImageColorType nativeType = bits == TrueColorBits ? ImageColorType::RGB : GetPackedColorType(bits);
 
     if (sourceType != nativeType)
-        Emplace<CFormatConvertPump>(sourceType, nativeType, header.Width(), header.ReadBmpResolution());
+        Emplace<CFormatConvertPump>(sourceType, nativeType, header.Size(), header.ReadBmpResolution());
     if (nativeType == ImageColorType::RGB)
         Emplace<CReverseRGBPump>();
     if (header.RowBytes() < header.Stride())

@@ -21,10 +21,10 @@ using enum ImageColorType;
 // Appends the stages that lead to one colour type.
 class CChainBuilder {
 public:
-    CChainBuilder(CCompoundPump& chain, ImageColorType target, int width, const CResolution& resolution)
+    CChainBuilder(CCompoundPump& chain, ImageColorType target, CSize size, const CResolution& resolution)
         : m_chain(chain)
         , m_target(target)
-        , m_width(width)
+        , m_size(size)
         , m_resolution(resolution)
     {
     }
@@ -34,9 +34,9 @@ public:
     {
         switch (from) {
         case RLE:
-            return Add<CRLEToBitmapPump>(Bitmap, m_width);
+            return Add<CRLEToBitmapPump>(Bitmap, m_size.cx);
         case Bitmap:
-            return m_target == RLE ? Add<CBitmapToRLEPump>(RLE, m_width) : AddUnpacking(from);
+            return m_target == RLE ? Add<CBitmapToRLEPump>(RLE, m_size.cx) : AddUnpacking(from);
         case Gray8:
             return AddStepFromGray8();
         case Gray16:
@@ -56,7 +56,7 @@ public:
     void AddInversion(ImageColorType type)
     {
         if (type == RLE)
-            m_chain.Emplace<CRLEInvertPump>(m_width);
+            m_chain.Emplace<CRLEInvertPump>(m_size.cx);
         else if (type == RGB)
             m_chain.Emplace<CInverseColorPump>();
         else if (type == YCC)
@@ -84,34 +84,34 @@ private:
         if (m_target == Gray16)
             return Add<CByteToWordPump>(Gray16);
         m_chain.Emplace<CDecreaseGreyPump>(PackedGreyBits(m_target));
-        return Add<CPackGray>(m_target, m_width, PackedGreyBits(m_target));
+        return Add<CPackGray>(m_target, m_size.cx, PackedGreyBits(m_target));
     }
 
     ImageColorType AddUnpacking(ImageColorType from)
     {
-        m_chain.Emplace<CUnpackGray>(m_width, PackedGreyBits(from));
+        m_chain.Emplace<CUnpackGray>(m_size.cx, PackedGreyBits(from));
         return Add<CIncreaseGreyPump>(Gray8, PackedGreyBits(from));
     }
 
     ImageColorType AddBinarization(ImageColorType from)
     {
-        return Add<CBinarizationPump>(RLE, m_width, m_resolution, PackedGreyBits(from));
+        return Add<CBinarizationPump>(RLE, m_size, m_resolution, PackedGreyBits(from));
     }
 
     CCompoundPump& m_chain;
     ImageColorType m_target;
-    int m_width;
+    CSize m_size;
     CResolution m_resolution;
 };
 
 } // namespace
 
-CFormatConvertPump::CFormatConvertPump(ImageColorType from, ImageColorType to, int width, const CResolution& resolution,
-                                       bool invert)
+CFormatConvertPump::CFormatConvertPump(ImageColorType from, ImageColorType to, CSize size,
+                                       const CResolution& resolution, bool invert)
 {
     Assert(IsValidColorType(from) && IsValidColorType(to));
 
-    CChainBuilder builder(*this, to, width, resolution);
+    CChainBuilder builder(*this, to, size, resolution);
     ImageColorType type = from;
     if (invert) {
         while (!builder.IsPlaceToInvert(type))
@@ -129,7 +129,7 @@ std::unique_ptr<CPump> CreateConvertPump(CPageLayout& layout, ImageColorType to)
 {
     if (layout.ColorType == to)
         return nullptr;
-    auto pump = std::make_unique<CFormatConvertPump>(layout.ColorType, to, layout.Width, layout.Resolution);
+    auto pump = std::make_unique<CFormatConvertPump>(layout.ColorType, to, layout.Size(), layout.Resolution);
     layout.ColorType = to;
     return pump;
 }

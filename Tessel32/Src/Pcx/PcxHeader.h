@@ -35,6 +35,7 @@ struct PcxHeader {
 
     int Width() const { return XMax - XMin + 1; }
     int Height() const { return YMax - YMin + 1; }
+    CSize Size() const { return {Width(), Height()}; }
     int RowBytes() const { return PackedRowBytes(Width(), BitsPerPixel); }
     CResolution Resolution() const { return {XDpi, YDpi}; }
 };

@@ -68,5 +68,5 @@ CReadPcx::CReadPcx(CFileExt& file, CFileRange page, const PcxHeader& header, Ima
     const bool mustInvert = isColor ? invert : !invert;
     const ImageColorType nativeType = isColor ? ImageColorType::RGB : GetPackedColorType(header.BitsPerPixel);
     if (nativeType != colorType || mustInvert)
-        Emplace<CFormatConvertPump>(nativeType, colorType, header.Width(), header.Resolution(), mustInvert);
+        Emplace<CFormatConvertPump>(nativeType, colorType, header.Size(), header.Resolution(), mustInvert);
 }

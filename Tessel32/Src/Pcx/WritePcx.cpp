@@ -44,7 +44,7 @@ CWritePcx::CWritePcx(CFileExt& file, const PcxHeader& header, ImageColorType sou
 
     // Our pixels are darkness, and the file's are brightness.
     const ImageColorType nativeType = GetPackedColorType(header.BitsPerPixel);
-    Emplace<CFormatConvertPump>(sourceType, nativeType, header.Width(), header.Resolution(), /*invert=*/true);
+    Emplace<CFormatConvertPump>(sourceType, nativeType, header.Size(), header.Resolution(), /*invert=*/true);
     if (header.RowBytes() < header.BytesPerLine)
         Emplace<CAlignBmpPump>(header.RowBytes(), PcxLineAlignment);
     Emplace<CPackPcx>(header.BytesPerLine);

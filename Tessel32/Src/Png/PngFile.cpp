@@ -40,7 +40,7 @@ std::unique_ptr<CPump> CPngFile::CreateReadPump(CLineRange lines, ImageColorType
     const CPngHeader& header = pump->Emplace<CPngReadPump>(GetFileName(), lines).Header();
     const bool invert = header.IsLuminance() != m_isInverted;
     if (header.RowType() != colorType || invert)
-        pump->Emplace<CFormatConvertPump>(header.RowType(), colorType, m_layout.Width, m_layout.Resolution, invert);
+        pump->Emplace<CFormatConvertPump>(header.RowType(), colorType, m_layout.Size(), m_layout.Resolution, invert);
     return pump;
 }
 
@@ -49,7 +49,7 @@ std::unique_ptr<CPump> CPngFile::CreateWritePump()
     const CPngHeader header{m_layout.Size(), m_encoding.Depth, m_layout.Resolution};
     auto pump = std::make_unique<CCompoundPump>();
     if (m_layout.ColorType != header.RowType() || header.IsLuminance()) {
-        pump->Emplace<CFormatConvertPump>(m_layout.ColorType, header.RowType(), m_layout.Width, m_layout.Resolution,
+        pump->Emplace<CFormatConvertPump>(m_layout.ColorType, header.RowType(), m_layout.Size(), m_layout.Resolution,
                                           header.IsLuminance());
     }
     pump->Emplace<CPngWritePump>(GetFile(), header);

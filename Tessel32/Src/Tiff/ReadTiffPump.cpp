@@ -48,14 +48,14 @@ CReadTiffPump::CReadTiffPump(const CTiffImage& directory, ImageColorType colorTy
     // A JPEG stream holds luminance, whatever the photometric interpretation says.
     if (page.Compression == TiffCompression::Jpeg) {
         Emplace<CTiffJpegReadPump>(directory, lines);
-        Emplace<CReadJpeg>(colorType, page.Depth.SamplesPerPixel, page.Width, page.Resolution, invert);
+        Emplace<CReadJpeg>(colorType, page.Depth.SamplesPerPixel, page.Size(), page.Resolution, invert);
         return;
     }
 
     const ImageColorType decodedType = AddDecoder(directory, lines);
     const bool needsInversion = StoresLuminance(page) != invert;
     if (decodedType != colorType || needsInversion)
-        Emplace<CFormatConvertPump>(decodedType, colorType, page.Width, page.Resolution, needsInversion);
+        Emplace<CFormatConvertPump>(decodedType, colorType, page.Size(), page.Resolution, needsInversion);
 }
 
 ImageColorType CReadTiffPump::AddDecoder(const CTiffImage& directory, CLineRange lines)

@@ -42,6 +42,7 @@ struct CTiffPage {
     CTiffRange JpegHeader;
     CArray<RGBQUAD> Palette;
 
+    CSize Size() const { return {Width, Height}; }
     int LineBytes() const { return PackedRowBytes(Width, Depth.BitsPerPixel()); }
 
     ImageColorClass ColorClass() const

@@ -14,7 +14,7 @@ CWriteTiffPump::CWriteTiffPump(CTiffImage& directory, ImageColorType colorType)
     const auto [bits, samples] = page.Depth;
     if (page.Compression == TiffCompression::Jpeg) {
         Assert(bits == CHAR_BIT);
-        Emplace<CWriteJpeg>(colorType, samples, page.Width, page.Resolution);
+        Emplace<CWriteJpeg>(colorType, samples, page.Size(), page.Resolution);
         Emplace<CTiffJpegWritePump>(directory, GetJpegQuality(samples));
     } else {
         Assert(bits <= CHAR_BIT);
