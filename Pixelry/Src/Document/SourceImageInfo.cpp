@@ -8,7 +8,7 @@ namespace {
 // The terms come from a file.
 int ToWholeDots(rational resolution)
 {
-    return resolution.Denominator() > 0 ? resolution.Ceil() : 0;
+    return resolution.Numerator() > 0 && resolution.Denominator() > 0 ? resolution.Ceil() : 0;
 }
 
 } // namespace
