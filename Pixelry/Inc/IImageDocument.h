@@ -65,6 +65,7 @@ public:
     // Replaces the file, which must be a prepared one, in one atomic step, and clears the undo events. After a failure
     // the file is as it was and the document keeps its edits. A file that is read-only or holds further pages is not
     // replaced: that raises CFileException for an edited document, and leaves one that was only imported modified.
+    // A file that another document is reading is refused too, but only after the undo events have been cleared.
     virtual void Save() = 0;
 
     // Areas. Their rectangles are those of ImageType::DeskewedBilevel, and there must be one at least.
