@@ -79,6 +79,10 @@ public:
     static std::unique_ptr<CImageFile> AppendToTiff(const CUnicodeString& fileName, const CPageLayout& layout,
                                                     const CPageEncoding& encoding);
 
+    // AppendToTiff for the file to which this page was written. As long as the file still ends with this page, the
+    // earlier ones are not looked at, so the time does not grow with their number.
+    std::unique_ptr<CImageFile> AppendNextPage(const CPageLayout& layout, const CPageEncoding& encoding) const;
+
     // The lines that the page's pumps deliver or take.
     const CPageLayout& Layout() const { return m_layout; }
     const CPageEncoding& Encoding() const { return m_encoding; }
@@ -122,6 +126,9 @@ protected:
     virtual void ReadPageAfter(const CImageFile& previous);
     virtual void StartPageAfter(const CImageFile& previous);
 
+    // Whether this page, which has been written, is still the last of the file.
+    virtual bool IsAtEndOf(CFileExt& /*file*/) const { return false; }
+
     std::unique_ptr<CFileExt> m_file;
     CPageLayout m_layout{.Resolution = {}};
     CPageEncoding m_encoding;
@@ -133,6 +140,9 @@ private:
     // The first page when there is no previous one.
     static std::unique_ptr<CImageFile> OpenPage(const CUnicodeString& fileName, const CImageFile* previous,
                                                 ImageColorType colorType, bool invert);
+
+    std::unique_ptr<CImageFile> StartTiffPage(std::unique_ptr<CFileExt> file, const CPageLayout& layout,
+                                              const CPageEncoding& encoding) const;
 
     void PrepareForWriting(std::unique_ptr<CFileExt> file, const CPageLayout& layout, const CPageEncoding& encoding);
 };

@@ -59,8 +59,10 @@ protected:
     void WriteHeader() override;
     void ReadPageAfter(const CImageFile& previous) override;
 
-    // Takes the page that Open gave, and starts a page behind the last one of its file.
+    // Starts a page behind the last one of a file. Takes the page that Open gave, or that last one as it was written.
     void StartPageAfter(const CImageFile& previous) override;
+
+    bool IsAtEndOf(CFileExt& file) const override;
 
 private:
     // Positions in the file.

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int MaxSignatureBytes = 8;
+constexpr FileMode AppendingMode = FileMode::Read | FileMode::Write | FileMode::DenyWrite;
 
 // An empty page of the file's format, or null.
 std::unique_ptr<CImageFile> DetectImageFormat(CFileExt& file)
@@ -140,12 +141,26 @@ std::unique_ptr<CImageFile> CImageFile::AppendToTiff(const CUnicodeString& fileN
 
     auto file = std::move(firstPage->m_file);
     file->Close();
-    file->Open(fileName, FileMode::Read | FileMode::Write | FileMode::DenyWrite);
-    file->SeekToEnd();
+    file->Open(fileName, AppendingMode);
+    return firstPage->StartTiffPage(std::move(file), layout, encoding);
+}
 
+std::unique_ptr<CImageFile> CImageFile::AppendNextPage(const CPageLayout& layout, const CPageEncoding& encoding) const
+{
+    Assert(m_mode == Mode::Write);
+    AssertWritable(layout, encoding);
+    if (auto file = std::make_unique<CFileExt>(GetFileName(), AppendingMode); IsAtEndOf(*file))
+        return StartTiffPage(std::move(file), layout, encoding);
+    return AppendToTiff(GetFileName(), layout, encoding);
+}
+
+std::unique_ptr<CImageFile> CImageFile::StartTiffPage(std::unique_ptr<CFileExt> file, const CPageLayout& layout,
+                                                      const CPageEncoding& encoding) const
+{
+    file->SeekToEnd();
     auto page = NewWritablePage(ImageFileFormat::Tiff);
     page->PrepareForWriting(std::move(file), layout, encoding);
-    WithImageFileErrors(fileName, [&] { page->StartPageAfter(*firstPage); });
+    WithImageFileErrors(page->GetFileName(), [&] { page->StartPageAfter(*this); });
     return page;
 }
 

@@ -304,3 +304,31 @@ TEST_F(TopObjectTest, WritesImagesAsThePagesOfOneFile)
     for (int i = 0; i < std::ssize(pages); ++i)
         EXPECT_EQ(ReadTiffPage(name, i), pages[i]);
 }
+
+TEST_F(TopObjectTest, AWriterAppendsToWhatItsFileHoldsByThen)
+{
+    const CUnicodeString name = m_folder.Name("book.tif");
+    KestComPtr<IMultipageImageWriter> writer;
+    KestComPtr<IMultipageImageWriter> otherWriter;
+    TopObject()->CreateMultipageImageWriter(name, FileFormatCode::TiffBilevelCcittT6, writer.Out());
+    TopObject()->CreateMultipageImageWriter(name, FileFormatCode::TiffBilevelPackBits, otherWriter.Out());
+
+    std::vector<CPixels> expected;
+    const auto addPages = [&](IMultipageImageWriter& to, int count, const CPixels& page) {
+        CMemoryPage memory(page, ImageColorType::RLE);
+        for (int i = 0; i < count; ++i) {
+            to.AddPage(NewLightDocument(memory)->GetImage(ImageType::Bilevel));
+            expected.push_back(page);
+        }
+        ASSERT_EQ(ReadTiffDirectories(ToUtf8(name)).size(), expected.size());
+        for (int i = 0; i < std::ssize(expected); ++i)
+            EXPECT_EQ(ReadTiffPage(name, i), expected[i]);
+    };
+    addPages(*writer, 4, SmallPage());
+
+    // The other writer replaces the file, and then the two take turns.
+    expected.clear();
+    addPages(*otherWriter, 2, Inverted(SmallPage()));
+    addPages(*writer, 2, SmallPage());
+    addPages(*otherWriter, 2, Inverted(SmallPage()));
+}

@@ -6,18 +6,20 @@
 #include "RenderingChain.h"
 #include "TempFile.h"
 
+#include <functional>
+
 namespace {
 
-// CImageFile::Create or CImageFile::AppendToTiff.
-using CPageStarter = decltype(&CImageFile::Create);
-
-void WritePage(const CImage& image, CPageStarter startPage, const CUnicodeString& fileName, FileFormatCode format)
+// The last argument takes a layout and an encoding, as CImageFile::Create does, and gives the new page.
+template<class StartPage>
+std::unique_ptr<CImageFile> WritePage(const CImage& image, FileFormatCode format, StartPage startPage)
 {
     std::unique_ptr<CImageFile> page;
     CRenderingChain chain(image, image.Bounds(), image.GetLineColorType());
-    page = startPage(fileName, chain.Layout(), GetFileFormatParameters(format));
+    page = startPage(chain.Layout(), GetFileFormatParameters(format));
     chain << page->CreateWritePump();
     chain.Run();
+    return page;
 }
 
 } // namespace
@@ -41,13 +43,16 @@ void CMultipageImageWriter::AddPage(IImage* image)
     const auto* const ownImage = dynamic_cast<const CImage*>(image);
     Assert(ownImage != nullptr);
 
-    if (!m_isFirstPage) {
-        WritePage(*ownImage, CImageFile::AppendToTiff, m_fileName, m_format);
-        return;
+    if (m_isFirstPage) {
+        CTempFile draft;
+        draft.CreateBeside(m_fileName, ImageTempFilePrefix);
+        WritePage(*ownImage, m_format, std::bind_front(CImageFile::Create, draft.Name()));
+        draft.MakePermanent(m_fileName);
+        m_isFirstPage = false;
+    } else if (m_lastAppendedPage == nullptr) {
+        m_lastAppendedPage = WritePage(*ownImage, m_format, std::bind_front(CImageFile::AppendToTiff, m_fileName));
+    } else {
+        m_lastAppendedPage =
+            WritePage(*ownImage, m_format, std::bind_front(&CImageFile::AppendNextPage, m_lastAppendedPage.get()));
     }
-    CTempFile draft;
-    draft.CreateBeside(m_fileName, ImageTempFilePrefix);
-    WritePage(*ownImage, CImageFile::Create, draft.Name(), m_format);
-    draft.MakePermanent(m_fileName);
-    m_isFirstPage = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IMultipageImageWriter.h"
+#include "ImageFile.h"
 #include "KestComObject.h"
 
 class CMultipageImageWriter : public IMultipageImageWriter, public KestATL::CKestComObjectRoot {
@@ -19,4 +20,5 @@ private:
     CUnicodeString m_fileName;
     FileFormatCode m_format;
     bool m_isFirstPage = true;
+    std::unique_ptr<CImageFile> m_lastAppendedPage; // closed; it spares the next page the search for the file's end
 };

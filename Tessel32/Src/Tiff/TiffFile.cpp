@@ -190,9 +190,15 @@ void CTiffFile::ReadPageAfter(const CImageFile& previous)
 void CTiffFile::StartPageAfter(const CImageFile& previous)
 {
     const auto* const page = dynamic_cast<const CTiffFile*>(&previous);
-    Assert(page != nullptr && !page->m_pageTable.IsEmpty());
+    Assert(page != nullptr);
     m_byteOrder = page->m_byteOrder;
-    StartDirectory(page->m_pageTable.Last().NextLink);
+    StartDirectory(page->m_mode == Mode::Write ? page->m_directory->NextLinkPosition()
+                                               : page->m_pageTable.Last().NextLink);
+}
+
+bool CTiffFile::IsAtEndOf(CFileExt& file) const
+{
+    return m_directory->IsAtEndOf(file);
 }
 
 void CTiffFile::ReadByteOrder()

@@ -148,6 +148,21 @@ void CTiffImage::WriteIfd()
     m_stream.Write(offset, FormatDirectory(offset));
     m_stream.WriteLong(m_linkPosition, offset);
     File().Close();
+    m_writtenOffset = offset;
+    m_nextLinkPosition = offset + CountBytes + m_entries.All().size() * EntryBytes;
+}
+
+bool CTiffImage::IsAtEndOf(CFileExt& file) const
+{
+    if (m_writtenOffset == 0 || m_nextDirectoryOffset != 0)
+        return false;
+    const CArray<uint8_t> written = FormatDirectory(m_writtenOffset);
+    if (file.GetLength() != int64_t{m_writtenOffset} + written.Size())
+        return false;
+
+    CArray<uint8_t> found(written.Size());
+    CTiffStream(file, ByteOrder()).Read(m_writtenOffset, found);
+    return std::ranges::equal(found, written);
 }
 
 // The directory as it will stand at the offset, followed without padding by the values that do not fit their fields.

@@ -29,7 +29,7 @@ public:
     // A page that was read has a valid size, and a strip for every RowsPerStrip lines.
     const CTiffPage& Page() const { return m_page; }
 
-    // Of a directory that was read. The offset is 0 for the last one.
+    // Of a directory that was read or written. The offset is 0 for the last one.
     uint32_t NextDirectoryOffset() const { return m_nextDirectoryOffset; }
     uint32_t NextLinkPosition() const { return m_nextLinkPosition; }
 
@@ -50,12 +50,16 @@ public:
     // Writes the directory at the end of the file, only then links it into the chain, and closes the file.
     void WriteIfd();
 
+    // Whether the file ends with this directory, just as it was written, and so the chain does.
+    bool IsAtEndOf(CFileExt& file) const;
+
 private:
     void ReadEntries(CByteReader& reader, int entryCount);
     CArray<uint8_t> FormatDirectory(int64_t offset) const;
 
     CTiffStream m_stream;
     uint32_t m_linkPosition;
+    uint32_t m_writtenOffset = 0; // 0 until WriteIfd
     uint32_t m_nextLinkPosition = 0;
     uint32_t m_nextDirectoryOffset = 0;
     CTiffEntries m_entries;
