@@ -41,16 +41,16 @@ void RunSuite(const CScan& scan)
     const CComparisons codecs = CompareCodecs(scan, workspace);
     const CComparisons amounts = CompareAmounts(inputs, scan, workspace);
 
-    const CTiming timing(Join(leptonica, amounts));
+    const CTiming timing(leptonica);
     KeepFreedMemory();
-    const CTiming timingWithoutFaults(Join(leptonica, codecs));
+    const CTiming timingWithoutFaults(Join(Join(leptonica, codecs), amounts));
 
     // In the codecs' rows both sides fill a page alike, so faults would only pull the ratios toward 1.
     PrintPeerHeading();
     PrintPeerRows(leptonica, timing, timingWithoutFaults);
     PrintPeerRows(codecs, timingWithoutFaults, timingWithoutFaults);
     PrintMemoryTable(inputs, timing, workspace);
-    PrintGrowthTable(amounts, timing);
+    PrintGrowthTable(amounts, timingWithoutFaults);
 }
 
 } // namespace

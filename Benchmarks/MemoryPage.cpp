@@ -16,7 +16,7 @@ public:
     ProcessResult Process() override
     {
         const std::span<uint8_t> output = GetOutputBlock(0, std::ssize(m_rest));
-        std::ranges::copy(m_rest.first(output.size()), output.begin());
+        std::copy_n(m_rest.data(), output.size(), output.data());
         m_rest = m_rest.subspan(output.size());
         Commit(0, std::ssize(output));
         return m_rest.empty() ? ProcessResult::Finished : ProcessResult::NothingMore;

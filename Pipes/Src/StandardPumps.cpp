@@ -60,7 +60,7 @@ ProcessResult CBranchPump::Process()
     }
     for (int port = 1; port < MaxPorts; ++port) {
         if (IsPortConnected(port, Output)) {
-            std::ranges::copy(input, OutputPtr(port));
+            std::copy_n(input.data(), input.size(), OutputPtr(port));
             Commit(port, std::ssize(input));
         }
     }

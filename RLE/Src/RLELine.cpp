@@ -69,11 +69,15 @@ CRun* MapRuns(RLELine lines, CRun* output, int lineCount, Function map)
     return output;
 }
 
+// The compiler vectorizes neither IsTerminator nor a bit_cast of the run.
 VECTORIZED int CountTerminators(std::span<const CRun> block)
 {
     int count = 0;
-    for (const CRun& run : block)
-        count += std::bit_cast<uint32_t>(run) == std::bit_cast<uint32_t>(RLETerminator);
+    for (const CRun& run : block) {
+        uint32_t word = 0;
+        std::memcpy(&word, &run, sizeof(word));
+        count += word == std::bit_cast<uint32_t>(RLETerminator);
+    }
     return count;
 }
 

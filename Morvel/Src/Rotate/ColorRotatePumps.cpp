@@ -19,6 +19,8 @@ namespace {
 constexpr int BandPipeBytes = 0x40000;
 constexpr int TileLines = 64;
 constexpr int TileWidth = 8;
+constexpr int PrefetchDistancePixels = 2 * TileWidth;
+constexpr int CacheLinePixels = 64 / ColorPixelBytes;
 
 int64_t MemoryBudgetBytes()
 {
@@ -31,17 +33,28 @@ struct CTurnedView {
     const uint8_t* Origin;
     ptrdiff_t PixelStep;
     ptrdiff_t LineStep;
+
+    const uint8_t* Pixel(ptrdiff_t x, ptrdiff_t y) const { return Origin + y * LineStep + x * PixelStep; }
 };
+
+// Each column of a tile lies in another row of the band, too far from the last for the processor to foresee.
+[[gnu::always_inline]] inline void PrefetchTile(CTurnedView view, ptrdiff_t left, int width, int lineCount)
+{
+    for (ptrdiff_t x = left; x < std::min<ptrdiff_t>(left + TileWidth, width); ++x) {
+        for (ptrdiff_t y = 0; y < lineCount; y += CacheLinePixels)
+            __builtin_prefetch(view.Pixel(x, y));
+    }
+}
 
 template<int PixelBytes>
 void CopyByTiles(CTurnedView view, int width, int lineCount, uint8_t* __restrict output)
 {
     for (ptrdiff_t left = 0; left < width; left += TileWidth) {
+        PrefetchTile(view, left + PrefetchDistancePixels, width, lineCount);
         const ptrdiff_t right = std::min<ptrdiff_t>(left + TileWidth, width);
         for (ptrdiff_t y = 0; y < lineCount; ++y) {
             for (ptrdiff_t x = left; x < right; ++x)
-                std::memcpy(output + (y * width + x) * PixelBytes, view.Origin + y * view.LineStep + x * view.PixelStep,
-                            PixelBytes);
+                std::memcpy(output + (y * width + x) * PixelBytes, view.Pixel(x, y), PixelBytes);
         }
     }
 }
