@@ -36,7 +36,8 @@ public:
 
     // Opens a prepared file as it is. Of any other file it prepares the first page, and REPLACES THE FILE with the
     // result in one atomic step. A file that is read-only, in use or holds further pages is left alone: the document
-    // then stands over a temporary file and counts as modified.
+    // then stands over a temporary file and counts as modified. After a failure the file is the old one or the whole
+    // new one.
     virtual void ImportImageDocument(const KestObjects::CUnicodeString& path, IPrepareImageMode* mode,
                                      IImageDocument** document) = 0;
 

@@ -165,6 +165,7 @@ void Failures::RunDisturbed(const CFault& fault)
         EXPECT_EQ(warnings, "");
     } else if (leeway != Leeway::ErrorDropped || fault.Calls == SystemCalls::Allocations || !state.IsModified) {
         EXPECT_EQ(state, m_after);
+        EXPECT_NE(fault.Calls, SystemCalls::Writes) << "A failed write is passed over.";
         return;
     }
     if (leeway == Leeway::PageBegun) {

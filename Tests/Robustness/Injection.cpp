@@ -3,6 +3,7 @@
 
 #include "Injection.h"
 
+#include <bitset>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
+#include <sys/select.h>
 #include <unistd.h>
 #include <utility>
 
@@ -26,6 +28,7 @@ namespace {
 constinit bool isInjecting = false;
 constinit CFault currentFault;
 constinit int callCount = 0;
+constinit std::bitset<FD_SETSIZE> writtenDescriptors;
 
 // Counts the call, and sets errno when it is to fail.
 BEFORE_START bool Fails(SystemCalls calls, int error)
@@ -56,6 +59,7 @@ CInjection::CInjection(const CFault& fault)
 {
     currentFault = fault;
     callCount = 0;
+    writtenDescriptors.reset();
     isInjecting = true;
 }
 
@@ -75,6 +79,8 @@ extern "C" {
 ssize_t pwrite(int descriptor, const void* bytes, size_t count, off_t position)
 {
     static auto* const hidden = Hidden<ssize_t(int, const void*, size_t, off_t)>("pwrite");
+    if (isInjecting)
+        writtenDescriptors.set(descriptor);
     if (!Fails(SystemCalls::Writes, ENOSPC))
         return hidden(descriptor, bytes, count, position);
     if (position >= lseek(descriptor, 0, SEEK_END))
@@ -104,10 +110,11 @@ int rename(const char* oldPath, const char* newPath) noexcept
 int close(int descriptor)
 {
     static auto* const hidden = Hidden<int(int)>("close");
-    const bool mayHaveWritten =
-        isInjecting && (fcntl(descriptor, F_GETFL) & O_ACCMODE) != O_RDONLY && lseek(descriptor, 0, SEEK_END) > 0;
     const int result = hidden(descriptor);
-    return mayHaveWritten && Fails(SystemCalls::Writes, EIO) ? -1 : result;
+    if (!isInjecting || !writtenDescriptors.test(descriptor))
+        return result;
+    writtenDescriptors.reset(descriptor);
+    return Fails(SystemCalls::Writes, EIO) ? -1 : result;
 }
 
 int open(const char* path, int flags, ...)

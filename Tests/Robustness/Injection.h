@@ -6,7 +6,7 @@
 #include <limits>
 
 enum class SystemCalls {
-    Writes,      // pwrite, ftruncate, fdatasync, rename, and close of a file that was open for writing
+    Writes,      // pwrite, ftruncate, fdatasync, rename, and close of a file that was written
     Reads,       // open, pread
     Allocations, // malloc, operator new, mprotect
 };

@@ -87,12 +87,24 @@ CCall PrepareByCopying(CStage& stage)
     return Prepare(stage, WritePreparedPage(stage), NewMode());
 }
 
+CCall PrepareTurned(CStage& stage, const CMemoryPage& page, ImageRotation rotation)
+{
+    return [&stage, &page, target = WriteOldTarget(stage), mode = NewMode(PrepareImageFlags::None, rotation)] {
+        stage.Top->PrepareMemoryImageToFile(&page.Description, target, mode.Get(), page.Data.data());
+    };
+}
+
 CCall PrepareFromMemory(CStage& stage)
 {
     static const CMemoryPage page(SmallScan(1), ImageColorType::Gray8);
-    return [&stage, target = WriteOldTarget(stage), mode = NewMode(PrepareImageFlags::None, ImageRotation::Down)] {
-        stage.Top->PrepareMemoryImageToFile(&page.Description, target, mode.Get(), page.Data.data());
-    };
+    return PrepareTurned(stage, page, ImageRotation::Down);
+}
+
+// It is large enough to be turned in bands, which go through temporary files.
+CCall PrepareLargeTurnedPage(CStage& stage)
+{
+    static const CMemoryPage page(CPixels(800, 700, 1, CPixels::Black), ImageColorType::RLE);
+    return PrepareTurned(stage, page, ImageRotation::Left);
 }
 
 CCall Import(CStage& stage)
@@ -202,6 +214,7 @@ std::vector<COperation> AllOperations()
         {"PrepareAgain", PrepareAgain},
         {"PrepareByCopying", PrepareByCopying},
         {"PrepareFromMemory", PrepareFromMemory},
+        {"PrepareLargeTurnedPage", PrepareLargeTurnedPage},
         {"ChangeResolution", ChangeResolution},
         {"Transform", Transform},
         {"Modify", Modify},
