@@ -1,6 +1,7 @@
 #include "DocumentPlayer.h"
 
 #include "Arguments.h"
+#include "PrivateTags.h"
 
 using enum ImageType;
 
@@ -289,7 +290,8 @@ void CDocumentPlayer::Ask()
     Expect(ChooseImage().GetImageDocument() == &Document());
 
     ISourceImageInfo& source = *Document().GetSourceImageInfo();
-    source.GetFileName();
+    Expect(source.GetFileName().size() < sizeof(SourceImageInfoRecord::FileName));
+    Expect(!TopObject()->GetImageFormatDescription(source.GetFileFormatCode()).empty());
     Expect(source.GetXResolution() >= 0 && source.GetYResolution() >= 0);
 }
 

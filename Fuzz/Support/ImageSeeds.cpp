@@ -16,6 +16,7 @@ namespace {
 
 constexpr int Width = 21;
 constexpr int Height = 18;
+constexpr int StripRows = 16;
 constexpr int PaletteEntries = 1 << MaxPaletteBits;
 
 // Has both runs and noise, for the codes that tell them apart.
@@ -77,13 +78,10 @@ constexpr CTiffKind TiffKinds[] = {
     {COMPRESSION_NONE, {1, 1}, PHOTOMETRIC_PALETTE},
     {COMPRESSION_NONE, {6, 1}, PHOTOMETRIC_MINISWHITE, {TIFFTAG_RESOLUTIONUNIT, RESUNIT_CENTIMETER}},
     {COMPRESSION_NONE, {16, 1}, PHOTOMETRIC_MINISBLACK, {TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT}},
-    {COMPRESSION_JPEG, {8, 1}, PHOTOMETRIC_MINISBLACK},
-    {COMPRESSION_JPEG, {8, 3}, PHOTOMETRIC_YCBCR, {TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB}},
 };
 
 void WriteTiffPage(TIFF* file, const CTiffKind& kind)
 {
-    constexpr int StripRows = 16;
     TIFFSetField(file, TIFFTAG_IMAGEWIDTH, Width);
     TIFFSetField(file, TIFFTAG_IMAGELENGTH, Height);
     TIFFSetField(file, TIFFTAG_BITSPERSAMPLE, kind.Depth.BitsPerSample);
@@ -107,16 +105,18 @@ void WriteTiffPage(TIFF* file, const CTiffKind& kind)
     TIFFWriteDirectory(file);
 }
 
-// Every other file is big-endian, and those of one bit a pixel have two pages.
+// In both byte orders. The files of one bit a pixel have two pages.
 void AddTiffFiles(std::vector<Bytes>& files, const CScratchFolder& folder)
 {
-    for (const CTiffKind& kind : TiffKinds) {
-        TIFF* const file = TIFFOpen(folder.Path("tiff").c_str(), files.size() % 2 == 0 ? "wl" : "wb");
-        WriteTiffPage(file, kind);
-        if (kind.Depth.BitsPerPixel() == 1)
+    for (const char* mode : {"wl", "wb"}) {
+        for (const CTiffKind& kind : TiffKinds) {
+            TIFF* const file = TIFFOpen(folder.Path("tiff").c_str(), mode);
             WriteTiffPage(file, kind);
-        TIFFClose(file);
-        files.push_back(folder.Read("tiff"));
+            if (kind.Depth.BitsPerPixel() == 1)
+                WriteTiffPage(file, kind);
+            TIFFClose(file);
+            files.push_back(folder.Read("tiff"));
+        }
     }
 }
 
@@ -194,12 +194,77 @@ Bytes MakeJpeg(int channels, void (*setOptions)(j_compress_ptr))
     return file;
 }
 
+// Where the length of a marker's first segment stands.
+size_t FindSegment(const Bytes& jpeg, uint8_t marker)
+{
+    return std::ranges::search(jpeg, Bytes{0xFF, marker}).end() - jpeg.begin();
+}
+
+// Claims a page whose coefficients do not fit into the decoder's memory.
+Bytes Enlarged(Bytes progressiveJpeg)
+{
+    constexpr uint8_t FrameMarker = 0xC2;
+    constexpr size_t HeightPosition = 3;
+    constexpr uint16_t Side = 640;
+    const size_t height = FindSegment(progressiveJpeg, FrameMarker) + HeightPosition;
+    for (const size_t position : {height, height + sizeof(Side)})
+        StoreInteger<uint16_t>(progressiveJpeg, position, Side, std::endian::big);
+    return progressiveJpeg;
+}
+
+// Old-style JPEG in TIFF, with its scan cut into two strips. Neither we nor libtiff write that.
+Bytes WrappedInStrips(const Bytes& jpeg, uint32_t channels)
+{
+    constexpr uint8_t ScanMarker = 0xDA;
+    constexpr uint32_t JpegOffset = 256;
+    constexpr uint32_t BitsOffset = JpegOffset - ColorPixelBytes * sizeof(uint16_t);
+    const size_t scan = FindSegment(jpeg, ScanMarker);
+    const uint32_t headerBytes = scan + LoadInteger<uint16_t>(jpeg, scan, std::endian::big);
+    const uint32_t stripBytes = (jpeg.size() - headerBytes) / 2;
+    const uint32_t firstStrip = JpegOffset + headerBytes;
+
+    // The tag, the type, the count and the values, of which two short ones fit into an entry.
+    const std::array<uint32_t, 4> entries[] = {
+        {TIFFTAG_IMAGEWIDTH, TIFF_LONG, 1, Width},
+        {TIFFTAG_IMAGELENGTH, TIFF_LONG, 1, Height},
+        {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, channels, channels == 1 ? BITS_IN_JSAMPLE : BitsOffset},
+        {TIFFTAG_COMPRESSION, TIFF_SHORT, 1, COMPRESSION_OJPEG},
+        {TIFFTAG_PHOTOMETRIC, TIFF_SHORT, 1, uint32_t(channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_YCBCR)},
+        {TIFFTAG_STRIPOFFSETS, TIFF_SHORT, 2, firstStrip | (firstStrip + stripBytes) << 16},
+        {TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, 1, channels},
+        {TIFFTAG_ROWSPERSTRIP, TIFF_LONG, 1, StripRows},
+        {TIFFTAG_STRIPBYTECOUNTS, TIFF_SHORT, 2, stripBytes | stripBytes << 16},
+        {TIFFTAG_JPEGPROC, TIFF_SHORT, 1, JPEGPROC_BASELINE},
+        {TIFFTAG_JPEGIFOFFSET, TIFF_LONG, 1, JpegOffset},
+        {TIFFTAG_JPEGIFBYTECOUNT, TIFF_LONG, 1, headerBytes}};
+
+    Bytes file(JpegOffset);
+    CByteWriter writer(file);
+    writer.Write<uint16_t>(TIFF_LITTLEENDIAN);
+    writer.Write<uint16_t>(TIFF_VERSION_CLASSIC);
+    writer.Write<uint32_t>(sizeof(TIFFHeaderClassic));
+    writer.Write<uint16_t>(std::size(entries));
+    for (const auto& [tag, type, count, values] : entries) {
+        writer.Write<uint16_t>(tag);
+        writer.Write<uint16_t>(type);
+        writer.Write<uint32_t>(count);
+        writer.Write<uint32_t>(values);
+    }
+    for (uint32_t position = BitsOffset; position < JpegOffset; position += sizeof(uint16_t))
+        StoreInteger<uint16_t>(file, position, BITS_IN_JSAMPLE);
+    return Joined(file, jpeg);
+}
+
 void AddJpegFiles(std::vector<Bytes>& files)
 {
     for (const int channels : {1, ColorPixelBytes}) {
+        const Bytes restarting = MakeJpeg(channels, [](j_compress_ptr codec) { codec->restart_in_rows = 1; });
+        files.push_back(restarting);
+        files.push_back(WrappedInStrips(restarting, channels));
+        files.push_back(WrappedInStrips(MakeJpeg(channels, [](j_compress_ptr) {}), channels));
         files.push_back(MakeJpeg(channels, jpeg_simple_progression));
-        files.push_back(MakeJpeg(channels, [](j_compress_ptr codec) { codec->restart_in_rows = 1; }));
     }
+    files.push_back(Enlarged(files.back()));
     files.push_back(MakeJpeg(ColorPixelBytes, [](j_compress_ptr codec) { jpeg_set_colorspace(codec, JCS_RGB); }));
 }
 
