@@ -98,7 +98,7 @@ public:
     virtual void ConvertRectToParent(ImageType from, ImageType to, CRect* rect) = 0;
     virtual void ConvertPointToParent(ImageType from, ImageType to, CPoint* point) = 0;
 
-    // And back.
+    // And back. A single rectangle must meet the part of the parent that the sub-document was cut from.
     virtual void ConvertRectsFromParent(ImageType from, ImageType to, KestObjects::CArray<CRect>* rects) = 0;
     virtual void ConvertRectFromParent(ImageType from, ImageType to, CRect* rect) = 0;
     virtual void ConvertPointFromParent(ImageType from, ImageType to, CPoint* point) = 0;
