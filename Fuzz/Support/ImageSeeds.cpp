@@ -4,6 +4,7 @@
 #include "Choices.h"
 #include "FileFormats.h"
 #include "HostCalls.h"
+#include "JpegStreams.h"
 #include "PumpRuns.h"
 
 #include <cstdio>
@@ -166,32 +167,10 @@ void AddPngFiles(std::vector<Bytes>& files)
 
 Bytes MakeJpeg(int channels, void (*setOptions)(j_compress_ptr))
 {
-    jpeg_error_mgr errors;
-    jpeg_compress_struct codec;
-    codec.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&codec);
-    uint8_t* bytes = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&codec, &bytes, &size);
-    codec.image_width = Width;
-    codec.image_height = Height;
-    codec.input_components = channels;
-    codec.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&codec);
-    codec.optimize_coding = TRUE;
-    setOptions(&codec);
-
-    jpeg_start_compress(&codec, TRUE);
-    CPixels page = SamplePage(Width, channels);
-    for (int y = 0; y < Height; ++y) {
-        JSAMPROW row = &page.At(0, y);
-        jpeg_write_scanlines(&codec, &row, 1);
-    }
-    jpeg_finish_compress(&codec);
-    jpeg_destroy_compress(&codec);
-    const Bytes file(bytes, bytes + size);
-    std::free(bytes);
-    return file;
+    return EncodeJpeg(SamplePage(Width, channels), channels == 1 ? JCS_GRAYSCALE : JCS_RGB, [&](auto& codec) {
+        codec.optimize_coding = TRUE;
+        setOptions(&codec);
+    });
 }
 
 // Where the length of a marker's first segment stands.
@@ -327,6 +306,16 @@ std::vector<Bytes> MakeImageFiles(const CScratchFolder& folder)
     AddPcxFiles(files, folder);
     std::ranges::transform(MakePackedBitmaps(), std::back_inserter(files), MakeBmp);
     return files;
+}
+
+std::vector<Bytes> MakeFileSeeds(const CScratchFolder& folder, size_t choiceBytes)
+{
+    std::vector<Bytes> seeds;
+    for (const Bytes& file : MakeImageFiles(folder)) {
+        seeds.push_back(Joined(Bytes(choiceBytes), file));
+        seeds.push_back(Joined(RandomBytes(choiceBytes, seeds.size()), file));
+    }
+    return seeds;
 }
 
 std::vector<Bytes> MakePackedBitmaps()

@@ -51,12 +51,7 @@ void ConvertPages(const CUnicodeString& name, const CScratchFolder& folder, IPre
 
 std::vector<Bytes> MakeSeeds(const CScratchFolder& folder)
 {
-    std::vector<Bytes> seeds;
-    for (const Bytes& file : MakeImageFiles(folder)) {
-        seeds.push_back(Joined(Bytes(ChoiceBytes), file));
-        seeds.push_back(Joined(RandomBytes(ChoiceBytes, seeds.size()), file));
-    }
-    return seeds;
+    return MakeFileSeeds(folder, ChoiceBytes);
 }
 
 void RunInput(CChoices input, const CScratchFolder& folder)

@@ -1,5 +1,6 @@
 #include "ImageFile.h"
 #include "JpegLibrary.h"
+#include "JpegStreams.h"
 #include "PumpRuns.h"
 #include "Scratch.h"
 #include "Tiff/TiffTestFiles.h"
@@ -8,8 +9,6 @@
 #include <tiffio.h>
 
 namespace {
-
-using CJpegOptions = std::function<void(jpeg_compress_struct&)>;
 
 // A page of the samples that a stream holds: luminance, or luminance and offset chroma.
 CPixels SamplePage(int channels, int width = 75, int height = 53)
@@ -39,31 +38,9 @@ Bytes Rows(const CPixels& page, int first, int count)
 }
 
 Bytes Encode(
-    CPixels page, const CJpegOptions& setOptions = [](auto&) {})
+    const CPixels& page, const CJpegOptions& setOptions = [](auto&) {})
 {
-    jpeg_error_mgr errors;
-    jpeg_compress_struct codec;
-    codec.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&codec);
-    uint8_t* bytes = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&codec, &bytes, &size);
-    codec.image_width = page.Width;
-    codec.image_height = page.Height;
-    codec.input_components = page.Channels;
-    codec.in_color_space = page.Channels == 1 ? JCS_GRAYSCALE : page.Channels == 3 ? JCS_YCbCr : JCS_CMYK;
-    jpeg_set_defaults(&codec);
-    setOptions(codec);
-    jpeg_start_compress(&codec, TRUE);
-    for (int y = 0; y < page.Height; ++y) {
-        JSAMPROW row = &page.At(0, y);
-        jpeg_write_scanlines(&codec, &row, 1);
-    }
-    jpeg_finish_compress(&codec);
-    jpeg_destroy_compress(&codec);
-    Bytes file(bytes, bytes + size);
-    std::free(bytes);
-    return file;
+    return EncodeJpeg(page, page.Channels == 1 ? JCS_GRAYSCALE : page.Channels == 3 ? JCS_YCbCr : JCS_CMYK, setOptions);
 }
 
 CPixels Decode(const Bytes& file)
