@@ -7,6 +7,7 @@
 #include "Setup.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 namespace {
 
@@ -74,6 +75,33 @@ uint32_t PatchworkChecksum(bool fitsToSingleCluster)
     return checksum;
 }
 
+// A grey or black-and-white page of the tests' data, as darkness. PNG stores brightness.
+CPixels ReadDataPage(const std::string& name)
+{
+    const std::string path = std::string(TEST_DATA) + "/" + name;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return {};
+    }
+    image.format = PNG_FORMAT_GRAY;
+    CPixels page(static_cast<int>(image.width), static_cast<int>(image.height));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, page.Samples.data(), 0, nullptr)) << path;
+    for (uint8_t& sample : page.Samples)
+        sample = ~sample;
+    return page;
+}
+
+size_t DifferingPixels(const CPixels& first, const CPixels& second)
+{
+    EXPECT_EQ(first.Size(), second.Size());
+    size_t count = 0;
+    for (size_t i = 0; i < std::min(first.Samples.size(), second.Samples.size()); ++i)
+        count += first.Samples[i] != second.Samples[i];
+    return count;
+}
+
 } // namespace
 
 TEST(BinarPump, RecoversPrintWhereThePaperOnOneSideIsDarkerThanTheInkOnTheOther)
@@ -104,6 +132,27 @@ TEST(BinarPump, KeepsItsResultsToThePixel)
 {
     EXPECT_EQ(PatchworkChecksum(false), 4138604798u);
     EXPECT_EQ(PatchworkChecksum(true), 1140180160u);
+}
+
+// A page with print of several darknesses under uneven light, with noise, specks, a rule and a grey box, and the
+// black-and-white pages that a separate, plain calculation of this binarization gives for it.
+TEST(BinarPump, AgreesToThePixelWithAnIndependentCalculation)
+{
+    const CPixels page = ReadDataPage("Binarization/page.png");
+    const struct {
+        CResolution Resolution;
+        bool FitsToSingleCluster;
+        std::string Result;
+    } cases[] = {
+        {{150, 150}, false, "page-150x150.png"},    {{300, 300}, false, "page-300x300.png"},
+        {{600, 600}, false, "page-600x600.png"},    {{200, 300}, false, "page-200x300.png"},
+        {{300, 300}, true, "page-300x300-fit.png"},
+    };
+    for (const auto& [resolution, fitsToSingleCluster, result] : cases) {
+        SCOPED_TRACE(result);
+        const CFittingSetting setting(fitsToSingleCluster);
+        EXPECT_EQ(DifferingPixels(Binarize(page, resolution), ReadDataPage("Binarization/" + result)), 0u);
+    }
 }
 
 TEST(BinarPump, GivesTheSameLinesForGreyRGBAndYCCWithAndWithoutPassThrough)
