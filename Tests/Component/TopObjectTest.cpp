@@ -70,12 +70,42 @@ HGLOBAL Packed(HBITMAP bitmap, bool isTopDown)
 
 TEST_F(TopObjectTest, DescribesEveryFormat)
 {
+    // The key of each code's description, from 0.
+    constexpr std::string_view DescriptionKeys[] = {
+        "MSG_IMG_UNKNOWN_IMAGE_FORMAT",
+        "MSG_IMG_BMP_BW_UNCOMPRESSED_SAVE_DESCRIPTION",
+        "MSG_IMG_BMP_GRAY_UNCOMPRESSED_SAVE_DESCRIPTION",
+        "MSG_IMG_BMP_COLOR_UNCOMPRESSED_SAVE_DESCRIPTION",
+        "MSG_IMG_DCX_BW_PACKBITS_SAVE_DESCRIPTION",
+        "MSG_IMG_DCX_GRAY_PACKBITS_SAVE_DESCRIPTION",
+        "MSG_IMG_DCX_COLOR_PACKBITS_SAVE_DESCRIPTION",
+        "MSG_IMG_JPEG_GRAY_JFIF_SAVE_DESCRIPTION",
+        "MSG_IMG_JPEG_COLOR_JFIF_SAVE_DESCRIPTION",
+        "MSG_IMG_PCX_BW_PACKBITS_SAVE_DESCRIPTION",
+        "MSG_IMG_PCX_GRAY_PACKBITS_SAVE_DESCRIPTION",
+        "MSG_IMG_PCX_COLOR_PACKBITS_SAVE_DESCRIPTION",
+        "MSG_IMG_PNG_BW_PNG_SAVE_DESCRIPTION",
+        "MSG_IMG_PNG_GRAY_PNG_SAVE_DESCRIPTION",
+        "MSG_IMG_PNG_COLOR_PNG_SAVE_DESCRIPTION",
+        "MSG_IMG_TIFF_BW_UNPACKED_SAVE_DESCRIPTION",
+        "MSG_IMG_TIFF_BW_CCITT3_SAVE_DESCRIPTION",
+        "MSG_IMG_TIFF_BW_CCITT3FAX_SAVE_DESCRIPTION",
+        "MSG_IMG_TIFF_BW_CCITT4_SAVE_DESCRIPTION",
+        "MSG_IMG_TIFF_BW_PACKBITS_SAVE_DESCRIPTION",
+        "MSG_IMG_TIFF_GRAY_UNPACKED_SAVE_DESCRIPTION",
+        "MSG_IMG_TIFF_GRAY_PACKBITS_SAVE_DESCRIPTION",
+        "MSG_IMG_TIFF_GRAY_JPEG_SAVE_DESCRIPTION",
+        "MSG_IMG_TIFF_COLOR_UNPACKED_SAVE_DESCRIPTION",
+        "MSG_IMG_TIFF_COLOR_PACKBITS_SAVE_DESCRIPTION",
+        "MSG_IMG_TIFF_COLOR_JPEG_SAVE_DESCRIPTION",
+    };
     const auto top = TopObject();
     std::set<std::string> descriptions;
     std::vector<int> multipageCodes;
     std::string colorClasses;
     for (int code = 0; code <= 25; ++code) {
         const std::string description = ToUtf8(top->GetImageFormatDescription(FileFormatCode{code}));
+        EXPECT_EQ(description, CMessage(DescriptionKeys[code]).Text()) << code;
         EXPECT_FALSE(description.starts_with("MSG_"));
         EXPECT_TRUE(descriptions.insert(description).second) << description;
         if (code == 0)
@@ -97,10 +127,16 @@ TEST_F(TopObjectTest, DescribesEveryFormat)
 TEST_F(TopObjectTest, ListsTheFormatsThatAreOpenedAndSaved)
 {
     const auto top = TopObject();
+    constexpr std::string_view OpenDescriptionKeys[] = {
+        "MSG_IMG_BMP_OPEN_DESCRIPTION", "MSG_IMG_DCX_OPEN_DESCRIPTION", "MSG_IMG_JPEG_OPEN_DESCRIPTION",
+        "MSG_IMG_PCX_OPEN_DESCRIPTION", "MSG_IMG_PNG_OPEN_DESCRIPTION", "MSG_IMG_TIFF_OPEN_DESCRIPTION",
+    };
     CUnicodeString description;
     CArray<CUnicodeString> extensions;
+    ASSERT_EQ(top->GetOpenFormatsCount(), std::ssize(OpenDescriptionKeys));
     for (int i = 0; i < top->GetOpenFormatsCount(); ++i) {
         top->GetOpenFormat(i, description, extensions);
+        EXPECT_EQ(ToUtf8(description), CMessage(OpenDescriptionKeys[i]).Text()) << i;
         EXPECT_FALSE(description.empty() || description.starts_with(u"MSG_"));
     }
     EXPECT_ASSERTION(top->GetOpenFormat(6, description, extensions));
