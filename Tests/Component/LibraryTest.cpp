@@ -2,7 +2,65 @@
 
 #include "Module.h"
 
+#include <dlfcn.h>
+
 using testing::Not;
+
+namespace {
+
+// Hears each registration and unregistration that reaches the registry, with the class concerned.
+std::function<void(std::string_view call, const GUID& classIdentifier)> registryListener;
+
+// The function of the registry that ours hides.
+template<class Function>
+Function* Hidden(const char* mangledName)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, mangledName));
+}
+
+void Hear(std::string_view call, const GUID& classIdentifier)
+{
+    if (registryListener)
+        registryListener(call, classIdentifier);
+}
+
+} // namespace
+
+// The registry has no hook that tells what a library registers, so this program defines these functions itself: the
+// loader binds the library to them, and they pass each call on.
+namespace KestCOM {
+
+void RegisterObject(const GUID& classIdentifier, IKestUnknown* object)
+{
+    static auto* const hidden =
+        Hidden<void(const GUID&, IKestUnknown*)>("_ZN7KestCOM14RegisterObjectERK4GUIDP12IKestUnknown");
+    Hear("RegisterObject", classIdentifier);
+    hidden(classIdentifier, object);
+}
+
+void UnregisterObject(const GUID& classIdentifier)
+{
+    static auto* const hidden = Hidden<void(const GUID&)>("_ZN7KestCOM16UnregisterObjectERK4GUID");
+    Hear("UnregisterObject", classIdentifier);
+    hidden(classIdentifier);
+}
+
+void RegisterObjectFactory(const GUID& classIdentifier, IObjectFactory* factory)
+{
+    static auto* const hidden =
+        Hidden<void(const GUID&, IObjectFactory*)>("_ZN7KestCOM21RegisterObjectFactoryERK4GUIDP14IObjectFactory");
+    Hear("RegisterObjectFactory", classIdentifier);
+    hidden(classIdentifier, factory);
+}
+
+void UnregisterObjectFactory(const GUID& classIdentifier)
+{
+    static auto* const hidden = Hidden<void(const GUID&)>("_ZN7KestCOM23UnregisterObjectFactoryERK4GUID");
+    Hear("UnregisterObjectFactory", classIdentifier);
+    hidden(classIdentifier);
+}
+
+} // namespace KestCOM
 
 namespace {
 
@@ -22,6 +80,16 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
 };
+
+std::string_view ClassName(const GUID& identifier)
+{
+    const std::pair<GUID, std::string_view> classes[] = {{CLSID_JpegExtendedParams, "JpegExtendedParams"},
+                                                         {CLSID_ImageModification, "ImageModification"},
+                                                         {CLSID_Pixelry, "Pixelry"},
+                                                         {CLSID_PrepareImageMode, "PrepareImageMode"}};
+    const auto* const found = std::ranges::find(classes, identifier, &std::pair<GUID, std::string_view>::first);
+    return found != std::end(classes) ? found->second : "another class";
+}
 
 std::pair<COLORREF, COLORREF> DetectColorsOfPage(IImageDocument& document, uint32_t wordFlags = 0)
 {
@@ -55,6 +123,38 @@ TEST_F(Library, OffersItsClassesBetweenInitializeAndDeinitialize)
     expectClasses("ERR_CLASS_NOT_REGISTERED");
     m_library->Initialize();
     EXPECT_EQ(Render(*OpenPrepared(SmallPage())), SmallPage());
+}
+
+TEST_F(Library, RegistersItsEntriesOldestFirstAndUndoesThemNewestFirst)
+{
+    // The processing library marks its start and stop in every enabled log. Its stop writes the switches back, so
+    // they are set after it.
+    m_library.reset();
+    WriteSettings("[Pixelry\\LogOptions]\nImageTraceLog=1\n");
+    std::vector<std::string> events;
+    const auto noteSessions = [&] {
+        const std::string output = TakeDebugOutput();
+        if (output.find("ImageTraceLog start session at ") != std::string::npos)
+            events.emplace_back("start");
+        if (output.find("ImageTraceLog finish session at ") != std::string::npos)
+            events.emplace_back("exit");
+    };
+    registryListener = [&](std::string_view call, const GUID& classIdentifier) {
+        noteSessions();
+        events.push_back(std::string(call) + ' ' + std::string(ClassName(classIdentifier)));
+    };
+    m_library.emplace();
+    m_library->Initialize();
+    noteSessions();
+    m_library->Deinitialize();
+    noteSessions();
+    registryListener = nullptr;
+
+    EXPECT_THAT(events,
+                ElementsAre("RegisterObjectFactory JpegExtendedParams", "RegisterObjectFactory ImageModification",
+                            "RegisterObject Pixelry", "start", "RegisterObjectFactory PrepareImageMode",
+                            "UnregisterObjectFactory PrepareImageMode", "exit", "UnregisterObject Pixelry",
+                            "UnregisterObjectFactory ImageModification", "UnregisterObjectFactory JpegExtendedParams"));
 }
 
 TEST_F(Library, LeavesTheProcessWhenUnloadedAndWorksAgainWhenReloaded)
