@@ -3,6 +3,8 @@
 #include "Module.h"
 
 #include <dlfcn.h>
+#include <stdexcept>
+#include <string>
 
 using testing::Not;
 
@@ -11,11 +13,14 @@ namespace {
 // Hears each registration and unregistration that reaches the registry, with the class concerned.
 std::function<void(std::string_view call, const GUID& classIdentifier)> registryListener;
 
-// The function of the registry that ours hides.
+// The function of the registry that ours hides. A name that the registry no longer has stops every test here.
 template<class Function>
 Function* Hidden(const char* mangledName)
 {
-    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, mangledName));
+    auto* const function = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, mangledName));
+    if (function == nullptr)
+        throw std::logic_error(std::string("The registry has no ") + mangledName + "; rename it here.");
+    return function;
 }
 
 void Hear(std::string_view call, const GUID& classIdentifier)
