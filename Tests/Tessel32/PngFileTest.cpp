@@ -1,9 +1,11 @@
+#include "ByteOrder.h"
 #include "ImageFile.h"
 #include "PumpRuns.h"
 #include "Scratch.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -75,24 +77,38 @@ CPngSample MakePng(
     return sample;
 }
 
-// An interlaced grey page of 30000 by 30000 pixels, whose file holds only the first thousand rows of the first pass:
-// a few kilobytes, where no file of the whole page could hold less than about 870 kilobytes.
+void AppendChunk(Bytes& file, std::string_view type, const Bytes& data)
+{
+    Bytes chunk(8 + data.size() + 4);
+    StoreInteger<uint32_t>(chunk, 0, static_cast<uint32_t>(data.size()), std::endian::big);
+    std::ranges::copy(type, chunk.begin() + 4);
+    std::ranges::copy(data, chunk.begin() + 8);
+    const uint32_t checksum = crc32(0, &chunk[4], static_cast<uInt>(4 + data.size()));
+    StoreInteger<uint32_t>(chunk, 8 + data.size(), checksum, std::endian::big);
+    file.insert(file.end(), chunk.begin(), chunk.end());
+}
+
+// An interlaced grey page of 30000 by 30000 pixels, whose data fill the first thousand rows of the first pass and end:
+// a few kilobytes of data, where the whole page needs 870 at least.
 Bytes MakeHollowPng()
 {
-    constexpr int Size = 30000;
-    Bytes file;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &file, AppendTo, [](png_structp) {});
-    png_set_IHDR(png, info, Size, Size, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_ADAM7, 0, 0);
-    png_write_info(png, info);
-    png_set_interlace_handling(png);
-    const Bytes row(Size, 255);
-    for (int y = 0; y < 8 * 1000; ++y)
-        png_write_row(png, row.data());
-    png_write_flush(png);
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
-    png_destroy_write_struct(&png, &info);
+    constexpr uint32_t Size = 30000;
+    Bytes header(13);
+    StoreInteger<uint32_t>(header, 0, Size, std::endian::big);
+    StoreInteger<uint32_t>(header, 4, Size, std::endian::big);
+    header[8] = 8;
+    header[12] = PNG_INTERLACE_ADAM7;
+
+    const Bytes rows(1000 * (1 + Size / 8));
+    Bytes data(compressBound(static_cast<uLong>(rows.size())));
+    uLongf dataBytes = data.size();
+    EXPECT_EQ(compress(data.data(), &dataBytes, rows.data(), static_cast<uLong>(rows.size())), Z_OK);
+    data.resize(dataBytes);
+
+    Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    AppendChunk(file, "IHDR", header);
+    AppendChunk(file, "IDAT", data);
+    AppendChunk(file, "IEND", {});
     return file;
 }
 
