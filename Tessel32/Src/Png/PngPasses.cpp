@@ -11,30 +11,48 @@ int FirstPassRowFrom(int line, int pass)
     return static_cast<int>(CeilDiv(std::max(line - PNG_PASS_START_ROW(pass), 0), 1 << PNG_PASS_ROW_SHIFT(pass)));
 }
 
-// Puts the pixels of a row of a pass where they belong in a row of the page, which starts as zeros. Bits beyond the
-// last pixel of a pass's row are left behind, so that the page's row keeps zeros there.
-void SpreadPassRow(std::span<const uint8_t> passRow, int pass, int pixelBits, int width, std::span<uint8_t> row)
-{
-    const int columns = PNG_PASS_COLS(width, pass);
-    const int start = PNG_PASS_START_COL(pass);
-    const int step = PNG_PASS_COL_OFFSET(pass);
-    if (pixelBits % 8 == 0) {
-        const int pixelBytes = pixelBits / 8;
-        if (step == 1) {
-            std::ranges::copy(passRow, row.begin());
-            return;
-        }
-        for (int column = 0; column < columns; ++column)
-            std::copy_n(&passRow[column * pixelBytes], pixelBytes, &row[(start + column * step) * pixelBytes]);
-        return;
-    }
+// Where the pixels of a row of a pass lie in the row of the page.
+struct CPassColumns {
+    int Count;
+    int Start;
+    int Step;
+};
 
+template<int PixelBytes>
+void SpreadPixels(const uint8_t* passRow, CPassColumns columns, uint8_t* row)
+{
+    for (int column = 0; column < columns.Count; ++column) {
+        std::copy_n(passRow + column * PixelBytes, PixelBytes,
+                    row + (columns.Start + column * columns.Step) * PixelBytes);
+    }
+}
+
+// Packed pixels are added to what the row holds.
+void SpreadPackedPixels(const uint8_t* passRow, CPassColumns columns, int pixelBits, uint8_t* row)
+{
     const int mask = (1 << pixelBits) - 1;
-    for (int column = 0; column < columns; ++column) {
+    for (int column = 0; column < columns.Count; ++column) {
         const int from = column * pixelBits;
-        const int to = (start + column * step) * pixelBits;
+        const int to = (columns.Start + column * columns.Step) * pixelBits;
         const int pixel = (passRow[from / 8] >> (8 - pixelBits - from % 8)) & mask;
         row[to / 8] |= static_cast<uint8_t>(pixel << (8 - pixelBits - to % 8));
+    }
+}
+
+// Puts the pixels of a row of a pass where they belong in a row of the page. The passes of a row together set all its
+// pixels. Packed ones are added, so their row starts as zeros, and keeps them beyond its last pixel.
+void SpreadPassRow(std::span<const uint8_t> passRow, int pass, int pixelBits, int width, std::span<uint8_t> row)
+{
+    const CPassColumns columns{PNG_PASS_COLS(width, pass), PNG_PASS_START_COL(pass), PNG_PASS_COL_OFFSET(pass)};
+    if (pixelBits < 8)
+        return SpreadPackedPixels(passRow.data(), columns, pixelBits, row.data());
+    if (columns.Step == 1) {
+        std::ranges::copy(passRow, row.begin());
+    } else if (pixelBits == 8) {
+        SpreadPixels<1>(passRow.data(), columns, row.data());
+    } else {
+        Assert(pixelBits == 8 * ColorPixelBytes);
+        SpreadPixels<ColorPixelBytes>(passRow.data(), columns, row.data());
     }
 }
 
@@ -106,7 +124,8 @@ void CPngPasses::Decode(CPngDecoder& decoder)
 
 void CPngPasses::TakeRow(int line, std::span<uint8_t> row)
 {
-    std::ranges::fill(row, uint8_t{0});
+    if (m_pixelBits < 8)
+        std::ranges::fill(row, uint8_t{0});
     for (int index = 0; index < PNG_INTERLACE_ADAM7_PASSES; ++index) {
         CPass& pass = m_passes[index];
         if (pass.Columns == 0 || !PNG_ROW_IN_INTERLACE_PASS(line, index))
