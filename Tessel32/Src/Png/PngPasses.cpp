@@ -135,3 +135,11 @@ void CPngPasses::TakeRow(int line, std::span<uint8_t> row)
         SpreadPassRow({kept, static_cast<size_t>(pass.RowBytes)}, index, m_pixelBits, m_width, row);
     }
 }
+
+void CPngPasses::Close()
+{
+    for (CPass& pass : m_passes) {
+        if (pass.Store != nullptr)
+            pass.Store->Close();
+    }
+}

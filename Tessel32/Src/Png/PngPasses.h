@@ -18,6 +18,9 @@ public:
     // The lines of the range, one after the other.
     void TakeRow(int line, std::span<uint8_t> row);
 
+    // After the last line: raises what the temporary files have left unreported.
+    void Close();
+
 private:
     struct CPass {
         int Columns = 0;

@@ -54,6 +54,8 @@ void CPngReadPump::TakeRow(std::span<uint8_t> row)
 
 void CPngReadPump::OnComplete()
 {
+    if (m_passes)
+        m_passes->Close();
     if (std::exchange(m_isEndDue, false))
         m_decoder.Finish();
 }
