@@ -1,7 +1,8 @@
 #pragma once
 
-// The conversions of one pixel between RGB and YCC. They approximate those of JPEG in small integers, and are not
-// exact inverses: white comes back as (255, 252, 255). Stored pages rely on their rounding.
+// The conversions of one pixel between RGB and YCC. They approximate those of JPEG in small integers. The way back
+// inverts the luminance exactly: its green weights are those of the luminance solved for green, so that a grey, which
+// has no chroma, comes back with three equal channels. Stored pages rely on the rounding of the way there.
 
 #include "ColorRef.h"
 
@@ -71,6 +72,7 @@ constexpr CRGBPixel YCCToRGB(uint8_t y, int8_t cb, int8_t cr)
 {
     const auto red = static_cast<int16_t>(y + (static_cast<int16_t>(179 * cr) >> 7));
     const auto blue = static_cast<int16_t>(y + (static_cast<int16_t>(227 * cb) >> 7));
-    const auto green = static_cast<int16_t>((6912 * y - 2079 * red - 783 * blue) >> 12);
+    // (256 y - 77 red - 29 blue) / 150, in 12 bits: the weights sum to 4096.
+    const auto green = static_cast<int16_t>((6991 * y - 2103 * red - 792 * blue) >> 12);
     return {ClampToByte<uint8_t>(red), ClampToByte<uint8_t>(green), ClampToByte<uint8_t>(blue)};
 }

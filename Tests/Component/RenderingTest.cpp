@@ -104,9 +104,7 @@ TEST_P(SaveFormat, GivesTheRightPictureOfEveryImageAtEveryZoom)
             const CPixels expected = WithChannels(Zoomed(BlockPage(colorClass), zoom), ChannelsOf(savedClass));
             EXPECT_LT(MeanDifference(saved, WithChannels(expected, saved.Channels)), JpegDifference);
             if (isLossless && zoom == 1 && colorClass <= savedClass) {
-                // Grey reaches RGB by way of YCC, which takes up to 3 off green.
-                const bool isMadeColor = savedClass == ImageColorClass::Color && colorClass != savedClass;
-                EXPECT_LE(MeanDifference(saved, WithChannels(Render(image), saved.Channels)), isMadeColor ? 1 : 0);
+                EXPECT_EQ(saved, WithChannels(Render(image), saved.Channels));
             }
 
             CArray<PageInfoRecord> pages;
@@ -224,6 +222,7 @@ TEST_F(Rendering, CutBoxesLeaveWhiteBetweenThemAndPaintTakesTheNearestColor)
         for (const auto channelOf : {GetRValue, GetGValue, GetBValue})
             EXPECT_NEAR(channelOf(ColorAt(color, point)), channelOf(expected), 6);
     }
+    EXPECT_EQ(ColorAt(color, between), WhiteColor);
 }
 
 TEST_F(Rendering, ZonesRecolorTheDarkAndTheLightPoints)
