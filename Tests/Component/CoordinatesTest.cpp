@@ -1,5 +1,7 @@
 #include "ComponentTest.h"
 
+#include <numbers>
+
 namespace {
 
 using enum PrepareImageFlags;
@@ -143,6 +145,36 @@ protected:
     KestComPtr<IImageDocument> m_document;
 };
 
+// Black where a colour page is darker than middle grey.
+CPixels Thresholded(const CPixels& color)
+{
+    CPixels bilevel(color.Width, color.Height);
+    for (int y = 0; y < color.Height; ++y) {
+        for (int x = 0; x < color.Width; ++x) {
+            const int luminance = (77 * color.At(x, y, 0) + 150 * color.At(x, y, 1) + 29 * color.At(x, y, 2)) / 256;
+            bilevel.At(x, y) = luminance < 128 ? CPixels::Black : CPixels::White;
+        }
+    }
+    return bilevel;
+}
+
+// Of a colour page that is all black and white, and as large as its black-and-white copy, at an angle in degrees.
+class DeskewedColorPage : public CHostTest, public testing::WithParamInterface<double> {
+protected:
+    DeskewedColorPage()
+    {
+        CPixels page = SkewedPage(m_slope);
+        page.Fill(SquareAround(MarkCenter, MarkSize * 3), CPixels::White);
+        page.Fill(SquareAround(MarkCenter, MarkSize), CPixels::Black);
+        m_page = CPixels(page.Width, page.Height, ColorPixelBytes);
+        for (size_t i = 0; i < page.Samples.size(); ++i)
+            std::fill_n(&m_page.Samples[i * ColorPixelBytes], ColorPixelBytes, 255 - page.Samples[i]);
+    }
+
+    double m_slope = std::tan(GetParam() * std::numbers::pi / 180);
+    CPixels m_page;
+};
+
 using Coordinates = CHostTest;
 
 } // namespace
@@ -150,6 +182,7 @@ using Coordinates = CHostTest;
 INSTANTIATE_TEST_SUITE_P(Slopes, SkewedColorPage,
                          testing::Values(std::pair(0.055, false), std::pair(-0.055, false), std::pair(0.02, true),
                                          std::pair(-0.035, true)));
+INSTANTIATE_TEST_SUITE_P(Degrees, DeskewedColorPage, testing::Values(-4.6, -3.84, 1.2, 3.84, 4.6));
 
 TEST_P(SkewedColorPage, AMarkIsFoundWhereTheConversionsSayInAllSixImages)
 {
@@ -257,4 +290,12 @@ TEST_F(Coordinates, AListBecomesTheBandsOfItsUnionAndMustLieInItsImage)
     EXPECT_ASSERTION(document->ConvertPoint(ImageType::Color, ImageType{-1}, &point));
     EXPECT_ASSERTION(document->ConvertPoint(ImageType::Color, ImageType::Preview, &point));
     EXPECT_ASSERTION(document->ConvertPointToParent(ImageType::Color, ImageType::Color, &point));
+}
+
+TEST_P(DeskewedColorPage, LiesOnTheDeskewedBlackAndWhitePageToThePixel)
+{
+    const auto document = OpenPrepared(m_page, MeasureSkew);
+    ASSERT_NEAR(document->GetSkewSlope().ToDouble(), m_slope, 0.003);
+    ASSERT_EQ(Thresholded(Render(*document, ImageType::Color)), Render(*document, ImageType::Bilevel));
+    EXPECT_EQ(Thresholded(Render(*document, ImageType::DeskewedColor)), Render(*document, ImageType::DeskewedBilevel));
 }

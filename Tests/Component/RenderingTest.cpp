@@ -225,6 +225,23 @@ TEST_F(Rendering, CutBoxesLeaveWhiteBetweenThemAndPaintTakesTheNearestColor)
     EXPECT_EQ(ColorAt(color, between), WhiteColor);
 }
 
+TEST_F(Rendering, WhatDeskewingAddsToAColorPageIsWhite)
+{
+    for (const double slope : {0.04, -0.04}) {
+        SCOPED_TRACE(slope);
+        const auto document = OpenPrepared(ScannedPage(SkewedPage(slope), ColorPixelBytes), MeasureSkew);
+        ASSERT_NE(document->GetSkewSlope(), 0);
+
+        // Either way the first line of the page lies below the top left corner, and its first column to the right of
+        // it.
+        const Bytes white(ColorPixelBytes, 255);
+        EXPECT_EQ(Cropped(Render(*document, ImageType::DeskewedColor), {0, 0, 1, 1}).Samples, white);
+        EXPECT_EQ(Render(*document, ImageType::DeskewedColor, {.Cut = {{0, 0, 1, 1}}}).Samples, white);
+        const CPixels zoomed = Render(*document, ImageType::DeskewedColor, {.Cut = {{0, 0, 3, 3}}, .Zoom = 2});
+        EXPECT_EQ(Cropped(zoomed, {0, 0, 1, 1}).Samples, white);
+    }
+}
+
 TEST_F(Rendering, ZonesRecolorTheDarkAndTheLightPoints)
 {
     const CRect whole = CRect::OfSize(SmallPage().Size());
