@@ -299,3 +299,54 @@ TEST_P(DeskewedColorPage, LiesOnTheDeskewedBlackAndWhitePageToThePixel)
     ASSERT_EQ(Thresholded(Render(*document, ImageType::Color)), Render(*document, ImageType::Bilevel));
     EXPECT_EQ(Thresholded(Render(*document, ImageType::DeskewedColor)), Render(*document, ImageType::DeskewedBilevel));
 }
+
+// The two pages lie on each other when deskewed, so what holds between the black-and-white ones holds exactly here.
+TEST_P(DeskewedColorPage, ConvertsAsTheBlackAndWhitePageDoes)
+{
+    const auto document = OpenPrepared(m_page, MeasureSkew);
+    const CRect page = BoundsOf(*document, ImageType::Color);
+    const CRect deskewed = BoundsOf(*document, ImageType::DeskewedColor);
+    ASSERT_EQ(page, BoundsOf(*document, ImageType::Bilevel));
+    ASSERT_EQ(deskewed, BoundsOf(*document, ImageType::DeskewedBilevel));
+
+    std::minstd_rand random;
+    const auto someRects = [&](const CRect& bounds) {
+        std::vector<CRect> rects{SquareAround(MarkCenter, MarkSize),
+                                 bounds,
+                                 {0, 0, 1, 1},
+                                 {bounds.right - 1, bounds.bottom - 1, bounds.right, bounds.bottom}};
+        for (int i = 0; i < 20; ++i) {
+            const int left = random() % bounds.right;
+            const int top = random() % bounds.bottom;
+            rects.push_back({left, top, left + 1 + int(random() % (bounds.right - left)),
+                             top + 1 + int(random() % (bounds.bottom - top))});
+        }
+        return rects;
+    };
+    const auto expectAlike = [&](ImageType from, ImageType to, ImageType bilevelFrom, ImageType bilevelTo,
+                                 const CRect& rect) {
+        SCOPED_TRACE(testing::Message() << "from " << ToNumber(from) << " to " << ToNumber(to) << ", "
+                                        << testing::PrintToString(rect));
+        CPoint point = rect.TopLeft();
+        CPoint bilevelPoint = point;
+        document->ConvertPoint(from, to, &point);
+        document->ConvertPoint(bilevelFrom, bilevelTo, &bilevelPoint);
+        EXPECT_EQ(point, bilevelPoint);
+
+        CRect converted = rect;
+        CRect bilevelConverted = rect;
+        document->ConvertRect(from, to, &converted);
+        document->ConvertRect(bilevelFrom, bilevelTo, &bilevelConverted);
+        EXPECT_EQ(converted, bilevelConverted);
+
+        CArray<CRect> list{rect, SquareAround(MarkCenter, MarkSize)};
+        CArray<CRect> bilevelList = list;
+        document->ConvertRects(from, to, &list);
+        document->ConvertRects(bilevelFrom, bilevelTo, &bilevelList);
+        EXPECT_EQ(list, bilevelList);
+    };
+    for (const CRect& rect : someRects(page))
+        expectAlike(ImageType::Color, ImageType::DeskewedColor, ImageType::Bilevel, ImageType::DeskewedBilevel, rect);
+    for (const CRect& rect : someRects(deskewed))
+        expectAlike(ImageType::DeskewedColor, ImageType::Color, ImageType::DeskewedBilevel, ImageType::Bilevel, rect);
+}
