@@ -393,9 +393,7 @@ TEST_P(PageDeskew, LeavesEveryPageStraight)
     };
     EXPECT_NEAR(measureAgain(*deskewed.First), 0, Tolerance);
     if (deskewed.Second != nullptr) {
-        // The colour corrector cuts the reciprocal of the tangent to a whole number, and so turns a little too far.
-        const double turned = 1 / std::trunc(1 / measured);
-        EXPECT_NEAR(measureAgain(*deskewed.Second), slope - turned, Tolerance);
+        EXPECT_NEAR(measureAgain(*deskewed.Second), 0, Tolerance);
     }
 }
 
