@@ -273,6 +273,51 @@ TEST_F(Edits, SinksAreToldByPriorityAndThenInTheOrderOfTheirAdvising)
     EXPECT_TRUE(document->IsAdvised(&sinks[1]));
 }
 
+// Sinks A, B and C have one priority and D a higher one. The first call of the acting sink changes the list.
+TEST_F(Edits, EverySinkAdvisedWhenANotificationStartsHearsItOnce)
+{
+    using CSinks = std::array<CRecordingSink, 4>;
+    struct CCase {
+        char Actor;
+        std::function<void(IImageDocument&, CSinks&)> Change;
+        std::string Before; // the sinks told, in order
+        std::string After;
+    };
+    const CCase cases[] = {
+        {'A', [](IImageDocument& document, CSinks& sinks) { document.Unadvise(&sinks[0]); }, "ABC", "BC"},
+        {'A', [](IImageDocument& document, CSinks& sinks) { document.Unadvise(&sinks[2]); }, "AB", "AB"},
+        {'B', [](IImageDocument& document, CSinks& sinks) { document.Unadvise(&sinks[0]); }, "ABC", "BC"},
+        {'A', [](IImageDocument& document, CSinks& sinks) { document.Advise(&sinks[3], 10); }, "ABC", "DABC"},
+        {'A',
+         [](IImageDocument& document, CSinks& sinks) {
+             document.Unadvise(&sinks[1]);
+             document.Advise(&sinks[1], 5);
+         },
+         "AC", "ACB"},
+    };
+    const auto document = OpenPrepared(SmallPage());
+    for (const CCase& test : cases) {
+        CSinks sinks;
+        std::string told;
+        bool hasActed = false;
+        for (size_t i = 0; i < sinks.size(); ++i) {
+            const char letter = static_cast<char>('A' + i);
+            sinks[i].OnCall = [&, letter] {
+                told += letter;
+                if (letter == test.Actor && !std::exchange(hasActed, true))
+                    test.Change(*document, sinks);
+            };
+        }
+        for (size_t i = 0; i < 3; ++i)
+            document->Advise(&sinks[i], 5);
+
+        document->ChangeResolution(100);
+        EXPECT_EQ(told, test.Before + test.After) << test.Before << " then " << test.After;
+        for (CRecordingSink& sink : sinks)
+            document->Unadvise(&sink);
+    }
+}
+
 TEST_F(Edits, ADocumentHasOneUndoManagerAtATime)
 {
     CUndoManager manager;
