@@ -62,11 +62,10 @@ public:
     // a redo applies it as it is then.
     virtual void Modify(IImageModification* modification) = 0;
 
-    // Replaces the file, which must be a prepared one, in one atomic step, and clears the undo events. After a failure
-    // the file is as it was and the document keeps its edits; if only the last step has failed, its pages are those
-    // that would have been saved and the undo events are gone. A file that is read-only or holds further pages is not
-    // replaced: that raises CFileException for an edited document, and leaves one that was only imported modified.
-    // A file that another document is reading is refused too, but only after the undo events have been cleared.
+    // Replaces the file, which must be a prepared one, in one atomic step, and then clears the undo events. After a
+    // failure the file is as it was, and the document keeps its edits, its pages and its undo events. A file that is
+    // read-only or holds further pages is not replaced: that raises CFileException for an edited document, and leaves
+    // one that was only imported modified. A file that another document is reading is refused too.
     virtual void Save() = 0;
 
     // Areas. Their rectangles are those of ImageType::DeskewedBilevel, and there must be one at least.

@@ -476,22 +476,33 @@ TEST_F(Saving, AFailureKeepsTheFileAndTheEdits)
     }
 }
 
-TEST_F(Saving, AFileThatAnotherDocumentReadsIsReplacedOnlyWhenThatIsGone)
+TEST_F(Saving, AFileThatAnotherDocumentReadsIsReplacedOnlyWhenThatIsGoneAndTheHistoryStaysTillThen)
 {
     const auto document = OpenPrepared(SmallColorPage());
     auto otherReader = OpenDocument(m_folder.Name("page.tif"));
     const Bytes original = m_folder.Read("page.tif");
+    const std::vector<CPixels> before = StoredImages(*document);
+    CEditingSession session(*document);
+    document->Modify(NewModification({.Cut = {{10, 10, 190, 120}}}).Get());
     document->Transform(ImageRotation::Left, TransformFlags::None);
-    const CPixels edited = Render(*document);
+    const std::vector<CPixels> edited = StoredImages(*document);
 
     EXPECT_ERROR(document->Save(), "ERR_FILE");
     EXPECT_EQ(m_folder.Read("page.tif"), original);
     EXPECT_TRUE(document->IsModified());
-    EXPECT_EQ(Render(*document), edited);
+    EXPECT_EQ(StoredImages(*document), edited);
+    ASSERT_EQ(session.Manager.UndoEvents.size(), 2u);
+    session.Manager.Undo();
+    session.Manager.Undo();
+    EXPECT_EQ(StoredImages(*document), before);
+    session.Manager.Redo();
+    session.Manager.Redo();
+    EXPECT_EQ(Render(*document), edited[0]);
 
     otherReader = nullptr;
     document->Save();
-    EXPECT_EQ(Render(*OpenDocument(m_folder.Name("page.tif"))), edited);
+    EXPECT_THAT(session.Manager.UndoEvents, IsEmpty());
+    EXPECT_EQ(Render(*OpenDocument(m_folder.Name("page.tif"))), edited[0]);
 }
 
 TEST_F(Saving, APreparedFileThatHasGainedAPageIsNotReplaced)

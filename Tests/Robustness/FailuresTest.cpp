@@ -190,7 +190,7 @@ CState Failures::WithoutLeeway(CState state) const
     const Leeway leeway = GetParam().Allowed;
     if (leeway == Leeway::SourceReplaced && state.Files == m_after->Files)
         state.Files = m_before->Files;
-    if ((leeway == Leeway::FileLetGo || leeway == Leeway::ErrorDropped) && state.Images == m_after->Images) {
+    if (leeway == Leeway::ErrorDropped && state.Images == m_after->Images) {
         state.Images = m_before->Images;
         state.UndoEvents = m_before->UndoEvents;
     }
