@@ -156,6 +156,49 @@ TEST_F(Edits, AChangeOfResolutionIsUndoneAndRedoneExactly)
     EXPECT_THAT(AnnouncedInterfaces(event), ElementsAre(IUndoEvent::IID));
 }
 
+// Each page keeps its share of the resolution, rounded to whole dots as any reading gives it, and gets its own back.
+TEST_F(Edits, AChangeOfResolutionKeepsTheRatioOfThePagesAndItsUndoRestoresEachPage)
+{
+    struct CCase {
+        CSize Resolution;
+        PrepareImageFlags Flags;
+        CSize Color; // at 300 dots per inch for the black-and-white page
+        CSize At200;
+        CSize At301;
+    };
+    const CCase cases[] = {
+        {{300, 300}, LimitResolution | AddPreview, {150, 150}, {100, 100}, {151, 151}},
+        {{300, 150}, AddPreview, {300, 150}, {200, 100}, {301, 151}},
+    };
+    for (const CCase& test : cases) {
+        const auto document =
+            OpenDocument(PreparePage(SmallGrayPage(), m_folder.Name("page.tif"), test.Flags, test.Resolution));
+        const CSize preview = ResolutionOf(*document, ImageType::Preview);
+        CEditingSession session(*document);
+        const auto expectResolutions = [&](int bilevel, CSize color) {
+            EXPECT_EQ(ResolutionOf(*document), (CSize{bilevel, bilevel}));
+            EXPECT_EQ(ResolutionOf(*document, ImageType::Color), color);
+            EXPECT_EQ(ResolutionOf(*document, ImageType::DeskewedColor), color);
+            EXPECT_EQ(ResolutionOf(*document, ImageType::Preview), preview);
+        };
+        expectResolutions(300, test.Color);
+        document->ChangeResolution(200);
+        expectResolutions(200, test.At200);
+        document->ChangeResolution(301);
+        expectResolutions(301, test.At301);
+
+        session.Manager.Undo();
+        expectResolutions(200, test.At200);
+        session.Manager.Undo();
+        expectResolutions(300, test.Color);
+        session.Manager.Redo();
+        expectResolutions(200, test.At200);
+        session.Manager.Redo();
+        expectResolutions(301, test.At301);
+        EXPECT_THAT(session.Sink.TakeNotes(), testing::Each(testing::EndsWith("ChangeResolution")));
+    }
+}
+
 TEST_F(Edits, AModificationIsUndoneAndRedoneExactly)
 {
     const CRect cut{10, 5, 190, 125};
