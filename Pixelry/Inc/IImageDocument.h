@@ -55,9 +55,10 @@ public:
     // once, even when sinks advise or unadvise meanwhile: one unadvised before its turn hears no more, and one advised
     // meanwhile hears the next notification.
 
-    // Relabels the pages with a resolution of 1 dpi or more; their sizes stay. A grey or colour page whose resolution
-    // differs from that of the black-and-white page, as a halved one does, keeps its ratio to it, in whole dots per
-    // inch; the preview keeps its own. The undo gives each page its own resolution back.
+    // Relabels the pages with a resolution of 1 dpi or more; their sizes stay, and so do their pixels as they are
+    // coded, so that a JPEG page loses nothing. A grey or colour page whose resolution differs from that of the
+    // black-and-white page, as a halved one does, keeps its ratio to it, in whole dots per inch; the preview keeps its
+    // own. The undo gives each page its own resolution back.
     virtual void ChangeResolution(int resolution) = 0;
 
     virtual void Transform(ImageRotation rotation, TransformFlags flags) = 0;
@@ -66,10 +67,11 @@ public:
     // a redo applies it as it is then.
     virtual void Modify(IImageModification* modification) = 0;
 
-    // Replaces the file, which must be a prepared one, in one atomic step, and then clears the undo events. After a
-    // failure the file is as it was, and the document keeps its edits, its pages and its undo events. A file that is
-    // read-only or holds further pages is not replaced: that raises CFileException for an edited document, and leaves
-    // one that was only imported modified. A file that another document is reading is refused too.
+    // Replaces the file, which must be a prepared one, in one atomic step, and then clears the undo events. A page that
+    // no edit has coded anew is saved as it is coded. After a failure the file is as it was, and the document keeps its
+    // edits, its pages and its undo events. A file that is read-only or holds further pages is not replaced: that
+    // raises CFileException for an edited document, and leaves one that was only imported modified. A file that
+    // another document is reading is refused too.
     virtual void Save() = 0;
 
     // Areas. Their rectangles are those of ImageType::DeskewedBilevel, and there must be one at least.

@@ -1,7 +1,10 @@
 #include "ComponentTest.h"
 
+#include "JpegStreams.h"
+
 #include <csignal>
 #include <sys/resource.h>
+#include <tiffio.h>
 
 namespace {
 
@@ -96,6 +99,44 @@ void FailAtEveryFileSize(const std::function<void()>& action, const std::functio
         ASSERT_EQ(error, "ERR_FILE");
         check();
     }
+}
+
+// The samples of each JPEG page of a TIFF file, as libjpeg decodes the stream that libtiff finds there.
+std::vector<CPixels> DecodeJpegPages(const CScratchFolder& folder, const std::string& name)
+{
+    TIFFSetWarningHandler(nullptr); // of the private tags, and of JPEG in the old style
+    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(folder.Path(name).c_str(), "r"), TIFFClose);
+    const Bytes file = folder.Read(name);
+    std::vector<CPixels> pages;
+    for (bool hasPage = tiff != nullptr; hasPage; hasPage = TIFFReadDirectory(tiff.get()) == 1) {
+        uint64_t headerOffset = 0;
+        uint64_t headerSize = 0;
+        if (TIFFGetField(tiff.get(), TIFFTAG_JPEGIFOFFSET, &headerOffset) != 1)
+            continue;
+        TIFFGetField(tiff.get(), TIFFTAG_JPEGIFBYTECOUNT, &headerSize);
+        Bytes stream(file.begin() + headerOffset, file.begin() + headerOffset + headerSize);
+        for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff.get()); ++strip) {
+            const auto begin = file.begin() + TIFFGetStrileOffset(tiff.get(), strip);
+            stream.insert(stream.end(), begin, begin + TIFFGetStrileByteCount(tiff.get(), strip));
+        }
+
+        jpeg_error_mgr errors;
+        jpeg_decompress_struct codec;
+        codec.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&codec);
+        jpeg_mem_src(&codec, stream.data(), stream.size());
+        jpeg_read_header(&codec, TRUE);
+        codec.out_color_space = codec.jpeg_color_space;
+        jpeg_start_decompress(&codec);
+        CPixels& page = pages.emplace_back(codec.output_width, codec.output_height, codec.output_components);
+        for (int y = 0; y < page.Height; ++y) {
+            JSAMPROW row = &page.At(0, y);
+            jpeg_read_scanlines(&codec, &row, 1);
+        }
+        jpeg_finish_decompress(&codec);
+        jpeg_destroy_decompress(&codec);
+    }
+    return pages;
 }
 
 } // namespace
@@ -471,6 +512,41 @@ TEST_F(Saving, AnEditedDocumentIsSavedAndReopened)
         EXPECT_NEAR(document->GetSkewSlope().ToDouble(), -0.03, 0.002);
         EXPECT_EQ(document->GetSourceImageInfo()->GetXResolution(), 300);
         EXPECT_EQ(ReadTiffDirectories(m_folder.Path("page.tif")).size(), pageCount);
+    }
+}
+
+// Each generation of JPEG coding would cost the page a little, so a page whose pixels stay is copied as it is coded.
+TEST_F(Saving, AJpegPageThatEditsLeaveAloneIsSavedAsItWasCoded)
+{
+    using CEdits = std::function<void(IImageDocument&, CUndoManager&)>;
+    const CEdits edits[] = {
+        [](IImageDocument& document, CUndoManager&) { document.ChangeResolution(200); },
+        [](IImageDocument& document, CUndoManager& manager) {
+            document.ChangeResolution(200);
+            manager.Undo();
+        },
+        [](IImageDocument& document, CUndoManager& manager) {
+            document.ChangeResolution(200);
+            manager.Undo();
+            manager.Redo();
+        },
+        [](IImageDocument& document, CUndoManager&) {
+            document.Modify(NewModification({.DustAreas = {{BoundsOf(document), DustFlags::None, 12}}}).Get());
+        },
+    };
+    for (const CPixels& page : {SmallColorPage(), SmallGrayPage()}) {
+        for (size_t i = 0; i < std::size(edits); ++i) {
+            SCOPED_TRACE(testing::Message() << page.Channels << " channels, edit " << i);
+            const auto document = OpenPrepared(page, LimitResolution | AddPreview);
+            const std::vector<CPixels> before = DecodeJpegPages(m_folder, "page.tif");
+            ASSERT_FALSE(before.empty());
+            {
+                CEditingSession session(*document);
+                edits[i](*document, session.Manager);
+                document->Save();
+            }
+            EXPECT_EQ(DecodeJpegPages(m_folder, "page.tif"), before);
+        }
     }
 }
 

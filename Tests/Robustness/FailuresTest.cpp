@@ -176,12 +176,10 @@ void Failures::RunDisturbed(const CFault& fault)
     }
     EXPECT_EQ(WithoutLeeway(state), m_before);
 
-    // The host tries again. A save that has moved to its copy codes the colour page once more, so its file differs.
+    // The host tries again.
     if (fault.Effect == FaultEffect::FailsOnce) {
         call();
-        const CState result(stage);
-        EXPECT_FALSE(result.IsModified && !m_after->IsModified);
-        EXPECT_TRUE(result == m_after || state.Images != m_before->Images);
+        EXPECT_EQ(CState(stage), m_after);
     }
 }
 

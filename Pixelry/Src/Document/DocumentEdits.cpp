@@ -22,11 +22,10 @@ void WritePage(std::unique_ptr<CPump> source, const CPageLayout& layout, const C
     RunAndCheckPipeLine(*pipeLine);
 }
 
+// The pixels stay as they are coded.
 void WritePageWithResolution(const CImage& image, const CResolution& resolution, const CUnicodeString& fileName)
 {
-    CPageLayout layout = image.Layout();
-    layout.Resolution = resolution;
-    WritePage(image.CreateReadPump(image.Bounds()), layout, image, fileName);
+    WriteImageFileAsTiff(image.GetImageFile(), fileName, resolution);
 }
 
 // A grey or colour page that has another resolution than its black-and-white copy, such as a halved one, keeps the
