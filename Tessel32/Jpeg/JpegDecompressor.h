@@ -23,6 +23,8 @@ public:
 
     CJpegFrame Frame() const;
 
+    // Refuses a stream whose data could not code most of its page, or whose scans need a store of coefficients that no
+    // real page needs.
     void Start();
 
     // Fills whole lines, which the stream must still have.
@@ -33,9 +35,20 @@ public:
     void Finish();
 
 private:
+    // At each step of the library, which begins every scan with one.
+    void OnProgress();
+
     void CheckScanCount() const;
+    void CheckCodedData();
+    void CheckCoefficientStore() const;
 
     CFileExt m_file;
     CJpegFileSource m_source;
     jpeg_progress_mgr m_progress{};
+
+    // In units of the least that coding a block may take.
+    int64_t m_codedUnits = 0; // that the data holds
+    int64_t m_pageUnits = 0;  // that a complete stream needs
+    int64_t m_scanUnits = 0;  // that the scans so far need
+    int m_countedScans = 0;
 };
