@@ -231,13 +231,35 @@ TEST_F(TiffStrips, StripThatIsCutShortByTheFileOrByItsCountIsInvalid)
     }
 }
 
-TEST_F(TiffStrips, PlainBytesAreReadWhateverTheirLastCountSays)
+TEST_F(TiffStrips, LastPlainStripHoldsItsRowsUnlessItsCountIsLeftOut)
 {
-    CHandMadeTiff file = CHandMadeTiff(2, 1, COMPRESSION_NONE, {1, 2})
-                             .With({{TIFFTAG_BITSPERSAMPLE, Shorts({8})}, {TIFFTAG_STRIPBYTECOUNTS, Longs({0})}});
-    EXPECT_THAT(Read(file, ImageColorType::Gray8), ElementsAre(1, 2));
-    file.Strip.pop_back();
-    EXPECT_EQ(ErrorOf(file), InvalidTiff);
+    using enum ImageColorType;
+    for (const ImageColorType type : {Bitmap, Gray4, Gray8, Gray16, RGB}) {
+        SCOPED_TRACE(ToNumber(type));
+        const CPixelDepth depth = GetColorTypeBitsAndSamples(type);
+        const CStoredPage page = BytePage(5, 3, depth);
+        const uint32_t rowsSize = page.Rows.size();
+        const uint32_t lineSize = PackedRowBytes(page.Width, depth.BitsPerPixel());
+
+        // In most files the directory follows, which is no part of the page.
+        Bytes strip = page.Rows;
+        strip.insert(strip.end(), 16, 0xEE);
+        const CHandMadeTiff file =
+            CHandMadeTiff(page.Width, page.Height, COMPRESSION_NONE, strip)
+                .With(
+                    {{TIFFTAG_BITSPERSAMPLE, Shorts(std::vector<uint32_t>(depth.SamplesPerPixel, depth.BitsPerSample))},
+                     {TIFFTAG_SAMPLESPERPIXEL, Shorts({uint32_t(depth.SamplesPerPixel)})},
+                     {TIFFTAG_PHOTOMETRIC,
+                      Shorts({uint32_t(type == RGB ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE)})}});
+        for (const uint32_t count : {rowsSize, rowsSize + 16, 0u})
+            EXPECT_EQ(Read(file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({count})}}), type), page.Rows) << count;
+        for (const uint32_t count : {rowsSize - lineSize, rowsSize - 1})
+            EXPECT_EQ(ErrorOf(file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({count})}})), InvalidTiff) << count;
+
+        CHandMadeTiff cut = file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({0})}});
+        cut.Strip.resize(rowsSize - 1);
+        EXPECT_EQ(ErrorOf(cut), InvalidTiff);
+    }
 }
 
 TEST_F(TiffStrips, UnusualCodesGiveTheirPixelsAndMalformedOnesAnError)
