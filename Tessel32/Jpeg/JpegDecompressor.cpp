@@ -15,6 +15,9 @@ constexpr int MaxScans = 100;
 // that needs more claims a page that no scanner makes.
 constexpr int64_t MaxCoefficientStoreBytes = int64_t{1} << 30;
 
+// A point transform has four bits, so no scan codes a coefficient to this point.
+constexpr int NotCodedPoint = 16;
+
 // The least that coding a block may take, in units of 1/32768 bit. An arithmetic decision takes no less: the coder's
 // interval, kept at 0x8000 or more, shrinks by 1 at least with each, and each halving of it is a bit of the data.
 constexpr int64_t UnitsPerBit = 32768;
@@ -109,12 +112,24 @@ CJpegDecompressor::CJpegDecompressor(const CUnicodeString& fileName)
     m_progress.progress_monitor = [](j_common_ptr codec) {
         static_cast<CJpegDecompressor*>(codec->client_data)->OnProgress();
     };
+    for (auto& points : m_codedPoints)
+        points.fill(NotCodedPoint);
 }
 
 void CJpegDecompressor::OnProgress()
 {
     CheckScanCount();
+    if (m_state.input_scan_number > m_countedScans)
+        CountScan();
+}
+
+// Each scan is a pass over its blocks, which its data must be able to pay for.
+void CJpegDecompressor::CountScan()
+{
+    m_countedScans = m_state.input_scan_number;
+    m_scanUnits += GetLeastScanUnits(m_state);
     CheckCodedData();
+    CheckScanAddsDetail();
 }
 
 void CJpegDecompressor::CheckScanCount() const
@@ -123,14 +138,33 @@ void CJpegDecompressor::CheckScanCount() const
         GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
 }
 
-void CJpegDecompressor::CheckCodedData()
+void CJpegDecompressor::CheckCodedData() const
 {
-    if (m_state.input_scan_number > m_countedScans) {
-        m_scanUnits += GetLeastScanUnits(m_state);
-        m_countedScans = m_state.input_scan_number;
-    }
     if (std::max(m_pageUnits, m_scanUnits) > AllowedShortfall * m_codedUnits)
         GenCheckExt(ERR_TSL32_INVALID_JPEG_FILE__PRIVATE_ERROR, m_fileName);
+}
+
+// A progressive scan codes its coefficients to a point, which a later one may refine; a sequential scan codes them
+// whole. A scan that codes none of them finer than before repeats another, and costs a pass that adds nothing.
+void CJpegDecompressor::CheckScanAddsDetail()
+{
+    const bool isProgressive = m_state.progressive_mode;
+    const int first = isProgressive ? m_state.Ss : 0;
+    const int last = isProgressive ? m_state.Se : DCTSIZE2 - 1;
+    const int point = isProgressive ? m_state.Al : 0;
+    if (first > last || last >= DCTSIZE2)
+        return; // the library refuses the scan
+
+    bool addsDetail = false;
+    for (const jpeg_component_info* component : std::span(m_state.cur_comp_info, m_state.comps_in_scan)) {
+        const auto coded = std::span(m_codedPoints[component->component_index]).subspan(first, last - first + 1);
+        for (int& codedPoint : coded) {
+            addsDetail |= point < codedPoint;
+            codedPoint = std::min(codedPoint, point);
+        }
+    }
+    if (!addsDetail)
+        GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
 }
 
 void CJpegDecompressor::CheckCoefficientStore() const
@@ -185,7 +219,7 @@ void CJpegDecompressor::Start()
 {
     m_codedUnits = m_source.BytesLeft() * CHAR_BIT * UnitsPerBit;
     m_pageUnits = GetLeastPageUnits(m_state);
-    CheckCodedData();
+    CountScan();
     CheckCoefficientStore();
     jpeg_start_decompress(&m_state);
 }

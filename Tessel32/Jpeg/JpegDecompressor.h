@@ -4,6 +4,8 @@
 #include "JpegFileSource.h"
 #include "JpegFrame.h"
 
+#include <array>
+
 // Decodes one stream of a file, which it opens for itself, into JPEG lines. The steps are taken in this order.
 class CJpegDecompressor : public CJpegCodec<jpeg_decompress_struct> {
 public:
@@ -23,8 +25,8 @@ public:
 
     CJpegFrame Frame() const;
 
-    // Refuses a stream whose data could not code most of its page, or whose scans need a store of coefficients that no
-    // real page needs.
+    // Refuses a stream whose data could not code an eighth of its page, or whose scans need a store of coefficients
+    // that no real page needs. Each later scan is judged as it begins.
     void Start();
 
     // Fills whole lines, which the stream must still have.
@@ -39,7 +41,9 @@ private:
     void OnProgress();
 
     void CheckScanCount() const;
-    void CheckCodedData();
+    void CountScan();
+    void CheckCodedData() const;
+    void CheckScanAddsDetail();
     void CheckCoefficientStore() const;
 
     CFileExt m_file;
@@ -51,4 +55,7 @@ private:
     int64_t m_pageUnits = 0;  // that a complete stream needs
     int64_t m_scanUnits = 0;  // that the scans so far need
     int m_countedScans = 0;
+
+    // Of each coefficient of each component, the point to which the scans so far have coded it.
+    std::array<std::array<int, DCTSIZE2>, MAX_COMPONENTS> m_codedPoints{};
 };

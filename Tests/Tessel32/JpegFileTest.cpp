@@ -105,6 +105,7 @@ struct CScan {
     uint8_t First = 0;
     uint8_t Last = 0;
     size_t DataBytes = 1;
+    uint8_t Points = 0; // the point transforms of the previous scan and of this one, in nibbles
 };
 
 // A stream that claims a page, whose scans hold only so many bytes of zeros. Its Huffman tables give the one symbol 0
@@ -135,7 +136,7 @@ Bytes MakeStream(uint8_t frameMarker, int width, int height, int components, con
         Bytes header{uint8_t(scan.Components.size())};
         for (const uint8_t component : scan.Components)
             header.insert(header.end(), {component, 0});
-        header.insert(header.end(), {scan.First, scan.Last, 0});
+        header.insert(header.end(), {scan.First, scan.Last, scan.Points});
         addSegment(ScanMarker, header);
         stream.resize(stream.size() + scan.DataBytes, 0);
     }
@@ -236,14 +237,25 @@ TEST_F(JpegFile, ReadsATruncatedFileToItsEnd)
     }
 }
 
-TEST_F(JpegFile, RefusesAStreamWhoseDataCouldNotCodeItsPage)
+TEST_F(JpegFile, RefusesAStreamThatItsDataOrItsScansCannotFill)
 {
+    // The first two streams, of 151 and 1,240 bytes, once took half a minute or more and 6 GB of temporary files.
     const CScan colourDC{{1, 2, 3}};
-    std::vector<CScan> repeatedScans{colourDC};
+    std::vector<CScan> hundredScans{colourDC};
     for (uint8_t i = 0; i < 99; ++i)
-        repeatedScans.push_back({{uint8_t(1 + i % 3)}, 1, 63});
+        hundredScans.push_back({{uint8_t(1 + i % 3)}, 1, 63});
+
+    // A grey page of 16384 blocks. At a bit a block, each DC scan needs 2048 bytes: 300 bytes are more than an eighth.
     const CScan grayDC{{1}, 0, 0, 300};
-    const std::vector<CScan> repeatedGrayDC{grayDC, {{1}}, {{1}}, {{1}}};
+    const std::vector<CScan> refiningScans{
+        {{1}, 0, 0, 300, 0x02}, {{1}, 0, 0, 300, 0x21}, {{1}, 0, 0, 300, 0x10}, {{1}, 1, 63}};
+    const std::vector<CScan> refiningPastTheData{
+        {{1}, 0, 0, 300, 0x03}, {{1}, 0, 0, 1, 0x32}, {{1}, 0, 0, 1, 0x21}, {{1}, 0, 0, 1, 0x10}};
+    const std::vector<CScan> repeatingScans{grayDC, {{1}, 1, 63}, {{1}, 1, 63}};
+    std::vector<CScan> moreScansThanWritersUse{grayDC};
+    for (uint8_t coefficient = 1; moreScansThanWritersUse.size() <= 100; coefficient = coefficient % 63 + 1)
+        moreScansThanWritersUse.push_back(
+            {{1}, coefficient, coefficient, 1, uint8_t(moreScansThanWritersUse.size() < 64 ? 0x01 : 0x10)});
 
     const std::string invalid = "ERR_TSL32_INVALID_JPEG_FILE__PRIVATE_ERROR";
     const struct {
@@ -252,11 +264,17 @@ TEST_F(JpegFile, RefusesAStreamWhoseDataCouldNotCodeItsPage)
         std::string Error;
     } cases[] = {
         {"a progressive scan", MakeStream(ProgressiveFrameMarker, 32000, 32000, 3, {colourDC}), invalid},
-        {"a hundred scans", MakeStream(ProgressiveFrameMarker, 32000, 32000, 3, repeatedScans), invalid},
+        {"a hundred scans", MakeStream(ProgressiveFrameMarker, 32000, 32000, 3, hundredScans), invalid},
         {"a baseline scan", MakeStream(FrameMarker, 32000, 32000, 1, {{{1}, 0, 63, 100}}), invalid},
         {"an arithmetic scan", MakeStream(ArithmeticFrameMarker, 32000, 32000, 3, {colourDC}), invalid},
-        {"scans that repeat", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, repeatedGrayDC), invalid},
-        {"one of them", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, {grayDC}), ""},
+        {"a scan with an eighth of its data", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, {grayDC}), ""},
+        {"scans that refine", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, refiningScans), ""},
+        {"scans that refine past the data", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, refiningPastTheData),
+         invalid},
+        {"scans that repeat", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, repeatingScans),
+         "ERR_TSL32_UNSUPPORTED_IMAGE_FILE"},
+        {"more scans than writers use", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, moreScansThanWritersUse),
+         "ERR_TSL32_UNSUPPORTED_IMAGE_FILE"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.What);
