@@ -6,8 +6,6 @@
 #include "Operations.h"
 #include "PageFixtures.h"
 
-#include <csignal>
-
 using testing::IsEmpty;
 
 namespace {
@@ -236,33 +234,7 @@ TEST_P(Failures, CleaningUpNeedsNoMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(, Failures, testing::ValuesIn(AllOperations()), testing::PrintToStringParamName());
-
-using Killing = COperationTest;
-
-TEST_P(Killing, LeavesTheOldFileOrTheNewOne)
-{
-    CStage undisturbed(m_folder);
-    const CCall call = GetParam().Arrange(undisturbed);
-    const Bytes oldFile = m_folder.Read(SourceName);
-    const int callCount = RunWithFault(call, {.Calls = SystemCalls::Writes}).CallCount;
-    const Bytes newFile = m_folder.Read(SourceName);
-    RecordProperty("Calls", callCount);
-    ASSERT_TRUE(callCount > 0 && oldFile != newFile);
-
-    CFault fault{SystemCalls::Writes, FaultEffect::KillsProcess, 0};
-    for (; fault.CallIndex < callCount; fault.CallIndex += GetStep(fault.Calls, fault.Effect)) {
-        RemoveFiles();
-        const pid_t child = StartChild([&] {
-            CStage stage(m_folder);
-            RunWithFault(GetParam().Arrange(stage), fault);
-        });
-        ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(WaitForChild(child)));
-        const Bytes file = m_folder.Read(SourceName);
-        EXPECT_TRUE(file == oldFile || file == newFile) << "Killed at call " << fault.CallIndex;
-    }
-    RemoveFiles();
-}
-
-INSTANTIATE_TEST_SUITE_P(, Killing, testing::ValuesIn(ReplacingOperations()), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Drafts, Failures, testing::ValuesIn(WithoutAnonymousFiles(KilledOperations())),
+                         testing::PrintToStringParamName());
 
 } // namespace

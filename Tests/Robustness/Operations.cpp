@@ -3,6 +3,7 @@
 #include "PageFixtures.h"
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -233,10 +234,31 @@ std::vector<COperation> AllOperations()
     return operations;
 }
 
+std::vector<COperation> KilledOperations()
+{
+    const std::set<std::string> killed{"PrepareJpegFully", "PrepareFromMemory", "PrepareLargeTurnedPage", "SaveToTiff"};
+    std::vector<COperation> operations;
+    std::ranges::copy_if(AllOperations(), std::back_inserter(operations),
+                         [&](const COperation& operation) { return killed.contains(operation.Name); });
+    std::ranges::move(ReplacingOperations(), std::back_inserter(operations));
+    return operations;
+}
+
+std::vector<COperation> WithoutAnonymousFiles(std::vector<COperation> operations)
+{
+    for (COperation& operation : operations) {
+        operation.Name += "WithoutAnonymousFiles";
+        operation.LacksAnonymousFiles = true;
+    }
+    return operations;
+}
+
 void COperationTest::SetUp()
 {
     if (GetParam().HasDistantTempFolder && !MoveTempFolderAway())
         GTEST_SKIP() << "There is no second file system.";
+    if (GetParam().LacksAnonymousFiles)
+        m_withoutAnonymousFiles.emplace();
 }
 
 void PrintTo(const COperation& operation, std::ostream* stream)
