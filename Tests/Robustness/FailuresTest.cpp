@@ -115,6 +115,8 @@ private:
 
 void Failures::FailEachCall(SystemCalls calls, FaultEffect effect)
 {
+    if (calls == SystemCalls::FolderSyncs && !GetParam().ReplacesAFile)
+        GTEST_SKIP() << "It makes no file of the host's permanent.";
     const int callCount = RunUndisturbed(calls);
     RecordProperty("Calls", callCount);
     ASSERT_NE(m_before, m_after);
@@ -164,6 +166,9 @@ void Failures::RunDisturbed(const CFault& fault)
     } else if (leeway != Leeway::ErrorDropped || fault.Calls == SystemCalls::Allocations || !state.IsModified) {
         EXPECT_EQ(state, m_after);
         EXPECT_NE(fault.Calls, SystemCalls::Writes) << "A failed write is passed over.";
+        if (fault.Calls == SystemCalls::FolderSyncs) {
+            EXPECT_THAT(warnings, testing::HasSubstr("Input/output error")) << "A failed sync is passed over.";
+        }
         return;
     }
     if (leeway == Leeway::PageBegun) {
@@ -219,6 +224,12 @@ TEST_P(Failures, AnyReadMayFail)
 TEST_P(Failures, AnyAllocationMayFail)
 {
     FailEachCall(SystemCalls::Allocations, FaultEffect::FailsOnce);
+}
+
+// The file has been replaced when its folder is synced, and that cannot be taken back.
+TEST_P(Failures, AFolderThatIsNotSyncedKeepsItsNewFileWithAWarning)
+{
+    FailEachCall(SystemCalls::FolderSyncs, FaultEffect::FailsOnce);
 }
 
 TEST_P(Failures, CleaningUpNeedsNoRoomOnTheDisk)

@@ -111,6 +111,12 @@ int fdatasync(int)
     return Fails(SystemCalls::Writes, EIO) ? -1 : 0;
 }
 
+// The library syncs folders alone with it.
+int fsync(int)
+{
+    return Fails(SystemCalls::FolderSyncs, EIO) ? -1 : 0;
+}
+
 int rename(const char* oldPath, const char* newPath) noexcept
 {
     static auto* const hidden = Hidden<int(const char*, const char*)>("rename");

@@ -9,6 +9,7 @@ enum class SystemCalls {
     Writes,      // pwrite, ftruncate, fdatasync, rename, linkat, and close of a file that was written
     Reads,       // open, pread, and fcntl when it takes a write lock
     Allocations, // malloc, operator new, mprotect
+    FolderSyncs, // fsync, which only folders get
 };
 
 enum class FaultEffect {

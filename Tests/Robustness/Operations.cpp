@@ -157,11 +157,12 @@ CCall SaveImported(CStage& stage)
 
 COperation SaveToFile(const std::string& name, FileFormatCode format, ImageType type = ImageType::Color)
 {
-    return {name, [=](CStage& stage) -> CCall {
-                return [format, image = OpenPreparedPage(stage).GetImage(type), target = WriteOldTarget(stage)] {
-                    image->SaveToFile(target, format, nullptr, 0);
-                };
-            }};
+    const auto arrange = [=](CStage& stage) -> CCall {
+        return [format, image = OpenPreparedPage(stage).GetImage(type), target = WriteOldTarget(stage)] {
+            image->SaveToFile(target, format, nullptr, 0);
+        };
+    };
+    return {name, arrange, Leeway::None, false, true};
 }
 
 CCall AddFirstPage(CStage& stage)
@@ -198,10 +199,10 @@ CStage::~CStage()
 std::vector<COperation> ReplacingOperations()
 {
     return {
-        {"Import", Import, Leeway::SourceReplaced},
-        {"ImportAcrossFileSystems", Import, Leeway::SourceReplaced, true},
-        {"Save", Save, Leeway::FileLetGo},
-        {"SaveImported", SaveImported, Leeway::ErrorDropped},
+        {"Import", Import, Leeway::SourceReplaced, false, true},
+        {"ImportAcrossFileSystems", Import, Leeway::SourceReplaced, true, true},
+        {"Save", Save, Leeway::FileLetGo, false, true},
+        {"SaveImported", SaveImported, Leeway::ErrorDropped, false, true},
     };
 }
 
@@ -214,8 +215,8 @@ std::vector<COperation> AllOperations()
         {"PrepareTwoTurnedPages", PrepareTwoTurnedPages},
         {"PrepareAgain", PrepareAgain},
         {"PrepareByCopying", PrepareByCopying},
-        {"PrepareFromMemory", PrepareFromMemory},
-        {"PrepareLargeTurnedPage", PrepareLargeTurnedPage},
+        {"PrepareFromMemory", PrepareFromMemory, Leeway::None, false, true},
+        {"PrepareLargeTurnedPage", PrepareLargeTurnedPage, Leeway::None, false, true},
         {"ChangeResolution", ChangeResolution},
         {"Transform", Transform},
         {"Modify", Modify},
@@ -227,7 +228,7 @@ std::vector<COperation> AllOperations()
         SaveToFile("SaveToPcx", PcxGray),
         SaveToFile("SaveToPng", PngBilevel, ImageType::Bilevel),
         SaveToFile("SaveToTiff", TiffGrayPackBits),
-        {"AddFirstPage", AddFirstPage},
+        {"AddFirstPage", AddFirstPage, Leeway::None, false, true},
         {"AddLaterPage", AddLaterPage, Leeway::PageBegun},
     };
     std::ranges::move(ReplacingOperations(), std::back_inserter(operations));

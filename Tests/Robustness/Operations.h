@@ -46,6 +46,7 @@ struct COperation {
 
     Leeway Allowed = Leeway::None;
     bool HasDistantTempFolder = false;
+    bool ReplacesAFile = false; // makes a file of the host's permanent, and so syncs its folder
     bool LacksAnonymousFiles = false;
 };
 

@@ -82,7 +82,9 @@ void Link(const CUnicodeString& name);
 void Keep(const CUnicodeString& name) noexcept;
 
 // Moves the file to the target in one atomic step; an existing target keeps its permissions. A target that is
-// read-only, or open with FileMode::DenyWrite, is refused. After a failure both files are as they were.
+// read-only, or open with FileMode::DenyWrite, is refused. After a failure both files are as they were. A target that
+// is not temporary is on the disk once this returns, and its folder is synced; a failure of that last step cannot undo
+// the replacement, and is a warning.
 void MakePermanent(const CUnicodeString& name, const CUnicodeString& target);
 
 } // namespace KestObjects::UnicodeTempFile

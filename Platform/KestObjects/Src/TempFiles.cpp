@@ -318,12 +318,14 @@ public:
 
 private:
     bool TakeOver(const CUnicodeString& name, const CTempFileEntry& replacement) const;
+    void SyncFolder() const;
 
     const CUnicodeString& m_name;
     std::optional<CTempFileEntry> m_temporary; // when the file is a temporary one itself
     CUnicodeString m_realName;                 // a link stays, and the file behind it is replaced
     bool m_exists = false;
     struct stat m_status = {};
+    CDescriptor m_folder; // to be synced after the rename, so that the new file survives a power cut
     CFileExt m_claim;
 };
 
@@ -337,7 +339,12 @@ CReplacedFile::CReplacedFile(const CUnicodeString& name)
         m_exists = true;
         CheckSystemCall(fstat(m_temporary->File->Descriptor, &m_status) == 0, m_name);
     } else {
-        m_exists = stat(ToSystemPath(m_realName).c_str(), &m_status) == 0;
+        const std::string realPath = ToSystemPath(m_realName);
+        m_exists = stat(realPath.c_str(), &m_status) == 0;
+
+        // A folder that we may not read cannot be synced, but its files can be replaced.
+        m_folder.Descriptor = open(FolderOf(realPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        CheckSystemCall(m_folder.Descriptor >= 0 || errno == EACCES, m_name);
     }
 
     // Refuses a file that we may not write, and keeps readers off it until it is replaced.
@@ -360,6 +367,7 @@ bool CReplacedFile::ReplaceWith(const CUnicodeString& name, const CTempFileEntry
     if (!PutInPlace(replacement, ToSystemPath(m_realName), m_exists, m_name))
         return false;
     tempFiles.Remove(name);
+    SyncFolder();
     return true;
 }
 
@@ -395,6 +403,17 @@ void CReplacedFile::ReplaceWithCopyOf(const CUnicodeString& name) const
     } catch (...) {
         RunOrWarn([&] { UnicodeTempFile::Delete(copy); });
         throw;
+    }
+}
+
+// The file is replaced already, and that cannot be taken back.
+void CReplacedFile::SyncFolder() const
+{
+    if (m_folder.Descriptor >= 0) {
+        RunOrWarn([&] {
+            CheckSystemCall(fsync(m_folder.Descriptor) == 0 || errno == EINVAL,
+                            UnicodeFileSystem::GetDrivePath(m_realName));
+        });
     }
 }
 
