@@ -245,7 +245,29 @@ TEST_P(Failures, CleaningUpNeedsNoMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(, Failures, testing::ValuesIn(AllOperations()), testing::PrintToStringParamName());
-INSTANTIATE_TEST_SUITE_P(Drafts, Failures, testing::ValuesIn(WithoutAnonymousFiles(KilledOperations())),
+
+// Drafts differ from files without a name in the calls that make, name and remove them, and not in what they allocate.
+using DraftFailures = Failures;
+
+TEST_P(DraftFailures, AnyWriteMayFail)
+{
+    KeepTempFilesOnDisk();
+    FailEachCall(SystemCalls::Writes, FaultEffect::FailsOnce);
+}
+
+TEST_P(DraftFailures, AnyReadMayFail)
+{
+    KeepTempFilesOnDisk();
+    FailEachCall(SystemCalls::Reads, FaultEffect::FailsOnce);
+}
+
+TEST_P(DraftFailures, CleaningUpNeedsNoRoomOnTheDisk)
+{
+    KeepTempFilesOnDisk();
+    FailEachCall(SystemCalls::Writes, FaultEffect::KeepsFailing);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DraftFailures, testing::ValuesIn(WithoutAnonymousFiles(KilledOperations())),
                          testing::PrintToStringParamName());
 
 } // namespace
