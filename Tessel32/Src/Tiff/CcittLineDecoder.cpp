@@ -72,15 +72,30 @@ static_assert(MaxModeCodeBits + 2 * MaxRunCodeBits <= CBitReader::RefillBits);
     }
 }
 
+// An empty white run and the empty black one after it leave no change at all, as fax files are commonly read. Any
+// other empty run stays.
 Position* DecodeRuns(CBitReader& source, Position* changes, const Position* limit, int width)
 {
     CBitReader bits = source;
-    RunColor color = RunColor::White;
-    for (int position = 0; position < width; color = Opposite(color)) {
+    for (int position = 0;;) {
         bits.Refill();
-        position = DecodeRun(bits, color, position, width);
+        const int whiteEnd = DecodeRun(bits, RunColor::White, position, width);
         bits.CheckData(changes != limit);
-        *changes++ = static_cast<Position>(position);
+        *changes++ = static_cast<Position>(whiteEnd);
+        if (whiteEnd == width)
+            break;
+
+        bits.Refill();
+        const int blackEnd = DecodeRun(bits, RunColor::Black, whiteEnd, width);
+        if (blackEnd == position) {
+            --changes;
+            continue;
+        }
+        bits.CheckData(changes != limit);
+        *changes++ = static_cast<Position>(blackEnd);
+        if (blackEnd == width)
+            break;
+        position = blackEnd;
     }
     source = bits;
     return changes;

@@ -14,7 +14,8 @@ public:
     // The line above the first is white.
     void StartStrip();
 
-    // Runs from white.
+    // Runs from white. Of these, an empty white run and the empty black one after it are dropped, even for the next
+    // line.
     const CChangeLine& DecodeOneDimensional();
 
     // Modes, against the line decoded last. A change may repeat the one before it, but never lie before it.
