@@ -106,10 +106,10 @@ Position* DecodeModes(CBitReader& source, const Position* b1, Position* const be
 {
     CBitReader bits = source;
     Position* end = begin;
-    int lastChange = 0;
+    int lowest = 0; // where the next change may lie: the last one, or a0 after a pass
     const auto addChange = [&](int position) {
-        bits.CheckData(position >= lastChange && position <= width && end != limit);
-        *end++ = static_cast<Position>(lastChange = position);
+        bits.CheckData(position >= lowest && position <= width && end != limit);
+        *end++ = static_cast<Position>(lowest = position);
         return position < width;
     };
 
@@ -131,7 +131,7 @@ Position* DecodeModes(CBitReader& source, const Position* b1, Position* const be
             b1 = FindB1(b1, a0);
         } else {
             bits.CheckData(mode.Kind == Mode::Pass);
-            a0 = b1[1];
+            a0 = lowest = b1[1];
             if (a0 == width)
                 break;
             // b1 is the next pair's first change. Where an empty run above puts that at a0, it is passed like any other

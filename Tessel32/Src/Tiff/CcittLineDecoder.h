@@ -18,7 +18,8 @@ public:
     // line.
     const CChangeLine& DecodeOneDimensional();
 
-    // Modes, against the line decoded last. A change may repeat the one before it, but never lie before it.
+    // Modes, against the line decoded last. A change may repeat the one before it, but never lie before it, nor before
+    // the position that a pass has moved to.
     const CChangeLine& DecodeTwoDimensional();
 
     // For what stands between the lines.

@@ -69,4 +69,16 @@ TEST_F(TiffFax, LineOfMoreEmptyRunsThanItHasRoomForIsInvalid)
     EXPECT_EQ(ErrorKeyOf([&] { ReadTiffLines(ToUnicode(path), ImageColorType::RLE); }), InvalidTiff);
 }
 
+// A vertical code after a pass may give the position that the pass led to, but none before it, as libtiff finds. Here
+// the line above is ..##.##., and the second line passes to 4.
+TEST_F(TiffFax, ChangeBeforeWhereAPassLeadsIsInvalid)
+{
+    const auto read = [&](std::string_view secondLine) {
+        const std::string path = Write(T6, "001 0111 11 0000010 010 1 " + std::string(secondLine));
+        return ReadTiffLines(ToUnicode(path), ImageColorType::Bitmap);
+    };
+    EXPECT_EQ(read("0001 010 1 1 1"), (Bytes{0x36, 0x0E}));
+    EXPECT_EQ(ErrorKeyOf([&] { read("0001 0000010 1 1 1 1 1"); }), InvalidTiff);
+}
+
 } // namespace
