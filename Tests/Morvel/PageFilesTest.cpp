@@ -1,5 +1,6 @@
 #include "PageFiles.h"
 
+#include "ByteOrder.h"
 #include "FileFormats.h"
 #include "PageFixtures.h"
 #include "PrivateTags.h"
@@ -74,6 +75,20 @@ void WriteWithLibTiff(const std::string& path, const Bytes& rows, CSize size, ui
     TIFFClose(tiff);
 }
 
+// As a writer leaves the page that has not counted the bytes of its strip.
+void ClearStripByteCount(const CScratchFolder& folder, const std::string& name)
+{
+    constexpr int EntryBytes = 12;
+    Bytes file = folder.Read(name);
+    const auto directory = LoadInteger<uint32_t>(file, 4);
+    const auto entries = LoadInteger<uint16_t>(file, directory);
+    for (uint32_t entry = directory + 2; entry < directory + 2 + entries * EntryBytes; entry += EntryBytes) {
+        if (LoadInteger<uint16_t>(file, entry) == TIFFTAG_STRIPBYTECOUNTS)
+            std::fill_n(file.begin() + entry + 8, 4, 0);
+    }
+    folder.Write(name, file);
+}
+
 } // namespace
 
 TEST(PageFiles, FindsTheSecondMainPageAndTheReducedOneBehindIt)
@@ -133,29 +148,44 @@ TEST(PageFiles, CopiesThroughItsPixelsAPageCodedOtherwise)
     for (uint8_t& byte : whiteRows)
         byte = static_cast<uint8_t>(~byte);
 
-    const std::function<void(const std::string&)> writers[] = {
-        [&](const std::string& path) {
-            WriteWithLibTiff(path, gray.Samples, gray.Size(), 8, COMPRESSION_LZW, PHOTOMETRIC_MINISWHITE);
-        },
-        [&](const std::string& path) {
-            WriteWithLibTiff(path, whiteRows, bilevel.Size(), 1, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISBLACK);
-        },
-        [&](const std::string& path) {
-            WriteWithLibTiff(path, blackRows, bilevel.Size(), 1, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE,
-                             FILLORDER_LSB2MSB);
-        },
+    struct CForeignPage {
+        std::function<void(const std::string&)> Write;
+        const CPixels& Page;
+        bool IsCodedAnew = true; // else the same rows are counted now
     };
-    for (size_t i = 0; i < std::size(writers); ++i) {
+    const CForeignPage foreignPages[] = {
+        {[&](const std::string& path) {
+             WriteWithLibTiff(path, gray.Samples, gray.Size(), 8, COMPRESSION_LZW, PHOTOMETRIC_MINISWHITE);
+         },
+         gray},
+        {[&](const std::string& path) {
+             WriteWithLibTiff(path, gray.Samples, gray.Size(), 8, COMPRESSION_NONE, PHOTOMETRIC_MINISWHITE);
+             ClearStripByteCount(folder, "foreign.tif");
+         },
+         gray, false},
+        {[&](const std::string& path) {
+             WriteWithLibTiff(path, whiteRows, bilevel.Size(), 1, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISBLACK);
+         },
+         bilevel},
+        {[&](const std::string& path) {
+             WriteWithLibTiff(path, blackRows, bilevel.Size(), 1, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE,
+                              FILLORDER_LSB2MSB);
+         },
+         bilevel},
+    };
+    for (size_t i = 0; i < std::size(foreignPages); ++i) {
         SCOPED_TRACE(i);
-        writers[i](folder.Path("foreign.tif"));
+        foreignPages[i].Write(folder.Path("foreign.tif"));
         const auto source = CImageFile::Open(folder.Name("foreign.tif"));
-        const CPixels expected = i == 0 ? gray : bilevel;
+        const CPixels& expected = foreignPages[i].Page;
         ASSERT_EQ(ReadTiffPage(folder.Name("foreign.tif")), expected);
         WriteImageFileAsTiff(*source, folder.Name("copy.tif"));
         AppendImageFileToTiff(*source, folder.Name("copy.tif"));
         EXPECT_EQ(ReadTiffPage(folder.Name("copy.tif"), 0), expected);
         EXPECT_EQ(ReadTiffPage(folder.Name("copy.tif"), 1), expected);
-        EXPECT_NE(ReadCodedPage(folder, "copy.tif", 0), ReadCodedPage(folder, "foreign.tif", 0));
+        if (foreignPages[i].IsCodedAnew) {
+            EXPECT_NE(ReadCodedPage(folder, "copy.tif", 0), ReadCodedPage(folder, "foreign.tif", 0));
+        }
         std::filesystem::remove(folder.Path("copy.tif"));
     }
 }

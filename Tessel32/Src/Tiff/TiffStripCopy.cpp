@@ -26,6 +26,20 @@ bool LiesInFile(const CTiffRange& range, int64_t fileLength)
     return range.Size != CTiffRange::UnknownSize && int64_t{range.Offset} + range.Size <= fileLength;
 }
 
+// As our writers leave it: whole in the file, not empty, and just the rows when they are unpacked. A reader takes the
+// rows of an unpacked strip whatever its count, and may take a count of 0 for the rest of the file, so a copy of the
+// counted bytes alone could read otherwise.
+bool IsStripAsWritten(const CTiffPage& page, int strip, int64_t fileLength)
+{
+    const CTiffRange& range = page.Strips[strip];
+    if (page.Compression == TiffCompression::None) {
+        const int rows = std::min(page.RowsPerStrip, page.Height - strip * page.RowsPerStrip);
+        if (range.Size != int64_t{rows} * page.LineBytes())
+            return false;
+    }
+    return range.Size > 0 && LiesInFile(range, fileLength);
+}
+
 // As our writer leaves it: a header, and one strip that ends the stream. Any other layout may rely on readers that
 // look past the counts, and is coded again instead.
 bool IsPlainJpeg(const CTiffPage& page, const CTiffStream& stream)
@@ -46,8 +60,10 @@ bool HasCopyableStrips(const CTiffPage& page, const CTiffStream& stream)
     const bool isJpeg = page.Compression == TiffCompression::Jpeg;
     if (isJpeg && !LiesInFile(page.JpegHeader, fileLength))
         return false;
-    if (!std::ranges::all_of(page.Strips, [&](const CTiffRange& strip) { return LiesInFile(strip, fileLength); }))
-        return false;
+    for (int strip = 0; strip < page.Strips.Size(); ++strip) {
+        if (!IsStripAsWritten(page, strip, fileLength))
+            return false;
+    }
     return !isJpeg || IsPlainJpeg(page, stream);
 }
 
