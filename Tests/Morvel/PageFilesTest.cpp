@@ -38,24 +38,31 @@ CLibTiff OpenWithLibTiff(const std::string& path)
     return {TIFFOpen(path.c_str(), "r"), TIFFClose};
 }
 
-// The bytes of a page's strips, behind the header of a JPEG page, as libtiff finds them.
-Bytes ReadCodedPage(const CScratchFolder& folder, const std::string& name, int pageIndex)
+// A page's bytes as libtiff finds them: the header of a JPEG page, and the strips.
+struct CCodedPage {
+    Bytes Header;
+    Bytes Strips;
+
+    bool operator==(const CCodedPage&) const = default;
+};
+
+CCodedPage ReadCodedPage(const CScratchFolder& folder, const std::string& name, int pageIndex)
 {
     const CLibTiff tiff = OpenWithLibTiff(folder.Path(name));
     EXPECT_EQ(TIFFSetDirectory(tiff.get(), pageIndex), 1);
     const Bytes file = folder.Read(name);
-    Bytes coded;
-    const auto append = [&](uint64_t offset, uint64_t size) {
-        coded.insert(coded.end(), file.begin() + offset, file.begin() + offset + size);
+    CCodedPage coded;
+    const auto append = [&](Bytes& bytes, uint64_t offset, uint64_t size) {
+        bytes.insert(bytes.end(), file.begin() + offset, file.begin() + offset + size);
     };
     uint64_t headerOffset = 0;
     uint64_t headerSize = 0;
     if (TIFFGetField(tiff.get(), TIFFTAG_JPEGIFOFFSET, &headerOffset) == 1) {
         TIFFGetField(tiff.get(), TIFFTAG_JPEGIFBYTECOUNT, &headerSize);
-        append(headerOffset, headerSize);
+        append(coded.Header, headerOffset, headerSize);
     }
     for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff.get()); ++strip)
-        append(TIFFGetStrileOffset(tiff.get(), strip), TIFFGetStrileByteCount(tiff.get(), strip));
+        append(coded.Strips, TIFFGetStrileOffset(tiff.get(), strip), TIFFGetStrileByteCount(tiff.get(), strip));
     return coded;
 }
 
@@ -116,17 +123,21 @@ TEST(PageFiles, CopiesAPageCodedAsWeCodeByItsStripsAndRelabelsIt)
         const ImageColorType type = GetFileFormatColorType(code);
         const CPixels page = IsBilevelColorType(type) ? TextPage(150, 90) : ScannedPage(TextPage(150, 90), 3);
         const CPixels samples = IsGrayColorType(type) ? ScannedPage(TextPage(150, 90), 1) : page;
-        {
-            const auto file = CImageFile::Create(folder.Name("page.tif"), {type, page.Width, page.Height},
+        const auto write = [&](const std::string& name, const CResolution& resolution) {
+            const auto file = CImageFile::Create(folder.Name(name), {type, page.Width, page.Height, resolution},
                                                  GetFileFormatParameters(code));
             RunSink(file->CreateWritePump(), ToLines(samples, type));
-        }
+        };
+        write("page.tif", DefaultResolution);
+        write("fresh.tif", {150, 75});
         const auto source = CImageFile::Open(folder.Name("page.tif"));
         WriteImageFileAsTiff(*source, folder.Name("copy.tif"), {150, 75});
         AppendImageFileToTiff(*source, folder.Name("copy.tif"));
 
-        const Bytes coded = ReadCodedPage(folder, "page.tif", 0);
-        EXPECT_EQ(ReadCodedPage(folder, "copy.tif", 0), coded);
+        // The header of a JPEG stream says its resolution too.
+        const CCodedPage coded = ReadCodedPage(folder, "page.tif", 0);
+        EXPECT_EQ(ReadCodedPage(folder, "copy.tif", 0),
+                  (CCodedPage{ReadCodedPage(folder, "fresh.tif", 0).Header, coded.Strips}));
         EXPECT_EQ(ReadCodedPage(folder, "copy.tif", 1), coded);
         const std::vector<CTiffDirectory> copies = ReadTiffDirectories(folder.Path("copy.tif"));
         ASSERT_EQ(copies.size(), 2u);

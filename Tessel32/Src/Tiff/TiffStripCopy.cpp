@@ -1,8 +1,10 @@
 // A page that is only relabelled, or moved into another file, keeps the very bytes of its strips: a JPEG page loses
-// nothing more, and no page is coded again. The new page's directory is the one that its writer would make.
+// nothing more, and no page is coded again. The new page's directory is the one that its writer would make, and so is
+// the resolution that the header of a JPEG stream states.
 
 #include "TiffFile.h"
 
+#include "JpegCompressor.h"
 #include "TiffImage.h"
 
 #include <array>
@@ -80,6 +82,20 @@ int64_t CopyRange(const CTiffStream& from, const CTiffRange& range, const CTiffS
     return begin;
 }
 
+// The header says the resolution of the page too.
+int64_t CopyJpegHeader(const CTiffStream& from, const CTiffRange& header, const CTiffStream& to,
+                       const CResolution& resolution, CArray<uint8_t>& block)
+{
+    const int64_t begin = CopyRange(from, header, to, block);
+    if (header.Size >= JfifStartBytes) {
+        std::array<uint8_t, JfifStartBytes> start{};
+        from.Read(header.Offset, start);
+        SetJfifResolution(start, resolution);
+        to.Write(begin, start);
+    }
+    return begin;
+}
+
 } // namespace
 
 bool CTiffFile::CopyStripsOf(const CImageFile& page)
@@ -103,7 +119,8 @@ bool CTiffFile::CopyStripsOf(const CImageFile& page)
     const CTiffStream to(GetFile(), m_byteOrder);
     CArray<uint8_t> block(CopyBlockBytes);
     if (coded.Compression == TiffCompression::Jpeg)
-        m_directory->SetJpegHeader(CopyRange(from, coded.JpegHeader, to, block), coded.JpegHeader.Size);
+        m_directory->SetJpegHeader(CopyJpegHeader(from, coded.JpegHeader, to, m_directory->Page().Resolution, block),
+                                   coded.JpegHeader.Size);
     m_directory->SetRowsPerStrip(coded.RowsPerStrip);
     for (const CTiffRange& strip : coded.Strips)
         m_directory->AddStrip(CopyRange(from, strip, to, block), strip.Size);
