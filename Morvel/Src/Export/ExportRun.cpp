@@ -1,5 +1,7 @@
 #include "ExportRun.h"
 
+#include "DraftLinesPump.h"
+#include "FilePumps.h"
 #include "HeightCheckPump.h"
 #include "StandardPumps.h"
 
@@ -35,4 +37,21 @@ void CExportRun::AddWriter(CPipe& pipe, std::unique_ptr<CImageFile> page)
 {
     pipe << CreateHeightCheckPump(page->Layout());
     pipe << m_pages.Add(std::move(page))->CreateWritePump();
+}
+
+void CExportRun::AddLinesWriter(CPipe& pipe, CTempFile& file, CPageLayout& layout)
+{
+    pipe << CreateHeightCheckPump(layout);
+    pipe.Emplace<CDraftLinesPump>(file, layout);
+}
+
+CPipe& CExportRun::AddReader(const CTempFile& file, const std::optional<CPageLayout>& lines, CPageLayout& layout)
+{
+    if (lines.has_value()) {
+        layout = *lines;
+        return AddSource(std::make_unique<CReadPump>(file.Name()));
+    }
+    const CImageFile& page = *m_pages.Add(CImageFile::Open(file.Name()));
+    layout = page.Layout();
+    return AddSource(page.CreateReadPipe());
 }

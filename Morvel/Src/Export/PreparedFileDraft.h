@@ -9,6 +9,10 @@ struct CPreparedFileDraft {
     CTempFile Color;   // the grey or colour page, if there is one
     CTempFile Preview; // if it is asked for
     CKestImageParameters Parameters;
+
+    // Of a page that is still to be coded, and that its file holds as lines.
+    std::optional<CPageLayout> BilevelLines;
+    std::optional<CPageLayout> ColorLines;
 };
 
 // A file that may become the target. Made in the target's folder, it gets there without being copied.
