@@ -55,7 +55,7 @@ void CDraftWriter::AddColorPageWriter(CPipe& pipe, CPageLayout layout)
         pipe << CreateHalvingPump(layout, m_settings.ResolutionLimit);
     AddPreviewBranch(pipe, layout);
     if (IsAskedFor(PrepareImageFlags::Deskew))
-        return m_run->AddLinesWriter(pipe, m_draft.Color, m_draft.ColorLines.emplace(layout));
+        return m_run->AddWriter(pipe, m_draft.ColorLines, layout);
     m_draft.Color = NewTempFileBeside(m_target);
     m_run->AddWriter(pipe, CImageFile::Create(m_draft.Color.Name(), layout, GetTiffEncoding(layout.ColorType)));
 }
@@ -74,7 +74,7 @@ void CDraftWriter::AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout, 
 {
     AddSkewMeasurementBranch(pipe, layout);
     if (isRecoded)
-        return m_run->AddLinesWriter(pipe, m_draft.Bilevel, m_draft.BilevelLines.emplace(layout));
+        return m_run->AddWriter(pipe, m_draft.BilevelLines, layout);
     m_draft.Bilevel = NewTempFileBeside(m_target);
     m_run->AddWriter(pipe, CImageFile::Create(m_draft.Bilevel.Name(), layout, GetTiffEncoding(layout.ColorType)));
 }

@@ -1,7 +1,5 @@
 #include "ExportRun.h"
 
-#include "DraftLinesPump.h"
-#include "FilePumps.h"
 #include "HeightCheckPump.h"
 #include "StandardPumps.h"
 
@@ -39,17 +37,17 @@ void CExportRun::AddWriter(CPipe& pipe, std::unique_ptr<CImageFile> page)
     pipe << m_pages.Add(std::move(page))->CreateWritePump();
 }
 
-void CExportRun::AddLinesWriter(CPipe& pipe, CTempFile& file, CPageLayout& layout)
+void CExportRun::AddWriter(CPipe& pipe, CDraftLines& lines, const CPageLayout& layout)
 {
     pipe << CreateHeightCheckPump(layout);
-    pipe.Emplace<CDraftLinesPump>(file, layout);
+    pipe << lines.CreateWritePump(layout);
 }
 
-CPipe& CExportRun::AddReader(const CTempFile& file, const std::optional<CPageLayout>& lines, CPageLayout& layout)
+CPipe& CExportRun::AddReader(const CTempFile& file, const CDraftLines& lines, CPageLayout& layout)
 {
-    if (lines.has_value()) {
-        layout = *lines;
-        return AddSource(std::make_unique<CReadPump>(file.Name()));
+    if (!lines.IsEmpty()) {
+        layout = lines.Layout();
+        return AddSource(lines.CreateReadPump());
     }
     const CImageFile& page = *m_pages.Add(CImageFile::Open(file.Name()));
     layout = page.Layout();

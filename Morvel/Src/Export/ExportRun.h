@@ -1,10 +1,8 @@
 #pragma once
 
+#include "DraftLines.h"
 #include "ImageFile.h"
 #include "PipeLines.h"
-#include "TempFile.h"
-
-#include <optional>
 
 // One pass of an export: a pipeline, together with the pages that it writes.
 class CExportRun {
@@ -18,12 +16,12 @@ public:
     // Ends a pipe in a new page.
     void AddWriter(CPipe& pipe, std::unique_ptr<CImageFile> page);
 
-    // Ends a pipe in the lines of a page, kept as they are (CDraftLinesPump). The file must be empty.
-    void AddLinesWriter(CPipe& pipe, CTempFile& file, CPageLayout& layout);
+    // Ends a pipe in lines that are kept as they come.
+    void AddWriter(CPipe& pipe, CDraftLines& lines, const CPageLayout& layout);
 
-    // Gives a new pipe that reads a page that the export has written: the lines in the file when their layout is given,
-    // else the file's first page. The layout becomes that of the page.
-    CPipe& AddReader(const CTempFile& file, const std::optional<CPageLayout>& lines, CPageLayout& layout);
+    // Gives a new pipe that reads a page that the export has written: the lines, unless they are empty, else the
+    // file's first page. The layout becomes that of the page.
+    CPipe& AddReader(const CTempFile& file, const CDraftLines& lines, CPageLayout& layout);
 
     // The first is for lines from outside, the second for those of the export's own files.
     void RunChecked() { RunAndCheckPipeLine(*m_pipeLine); }

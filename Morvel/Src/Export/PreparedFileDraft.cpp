@@ -34,8 +34,8 @@ CCorrections TakeCorrections(CPreparedFileDraft& draft, PrepareImageFlags flags)
         corrections.DustArea = std::exchange(parameters.DustArea, 0);
     if (HasAll(flags, PrepareImageFlags::Deskew) && parameters.Tangent != 0) {
         // All pages turn by as much as the black-and-white one can.
-        const CSize size =
-            draft.BilevelLines ? draft.BilevelLines->Size() : CImageFile::Open(draft.Bilevel.Name())->Layout().Size();
+        const CSize size = !draft.BilevelLines.IsEmpty() ? draft.BilevelLines.Layout().Size()
+                                                         : CImageFile::Open(draft.Bilevel.Name())->Layout().Size();
         corrections.Tangent =
             GetRLESkewCorrectionTangent(std::exchange(parameters.Tangent, 0), size, parameters.LongestLine);
     }
@@ -90,11 +90,11 @@ void PutBilevelPageFirst(const CTempFile& file)
 // it is keeps its file, which saves time and, for JPEG, a second loss of quality.
 CTempFile PostProcessFile(CPreparedFileDraft& draft, const CCorrections& corrections, const CUnicodeString& target)
 {
-    const bool hasColorPage = !draft.Color.IsEmpty();
-    if (!hasColorPage && !draft.BilevelLines && !corrections.ChangesPixels())
+    const bool hasColorPage = !draft.Color.IsEmpty() || !draft.ColorLines.IsEmpty();
+    if (!hasColorPage && draft.BilevelLines.IsEmpty() && !corrections.ChangesPixels())
         return std::move(draft.Bilevel);
 
-    if (hasColorPage && !draft.ColorLines && !corrections.IsDeskewing()) {
+    if (hasColorPage && draft.ColorLines.IsEmpty() && !corrections.IsDeskewing()) {
         WriteCorrectedBilevelPage(draft, corrections, CImageFile::AppendToTiff, draft.Color);
         PutBilevelPageFirst(draft.Color);
         return std::move(draft.Color);

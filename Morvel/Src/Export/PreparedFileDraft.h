@@ -1,7 +1,7 @@
 #pragma once
 
+#include "DraftLines.h"
 #include "PageExport.h"
-#include "TempFile.h"
 
 // The pages of a prepared file as the pass over the source leaves them, each in a temporary file of its own.
 struct CPreparedFileDraft {
@@ -10,9 +10,9 @@ struct CPreparedFileDraft {
     CTempFile Preview; // if it is asked for
     CKestImageParameters Parameters;
 
-    // Of a page that is still to be coded, and that its file holds as lines.
-    std::optional<CPageLayout> BilevelLines;
-    std::optional<CPageLayout> ColorLines;
+    // In place of the files above, a page that is still to be coded.
+    CDraftLines BilevelLines;
+    CDraftLines ColorLines;
 };
 
 // A file that may become the target. Made in the target's folder, it gets there without being copied.
