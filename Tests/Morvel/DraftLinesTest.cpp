@@ -11,8 +11,10 @@ using Type = ImageColorType;
 TEST(DraftLines, KeepsFewLinesInMemoryAndManyOnTheDisk)
 {
     const CScratchFolder folder;
-    // Random pixels give a run for every four of them, so the large page takes some 5 MB as run-length lines.
+    // Random pixels give a run for every four of them: the medium page takes some 1 MB as run-length lines, the large
+    // one some 5 MB.
     const CPixels small = RandomBilevelPage(300, 200, 0.5, 1);
+    const CPixels medium = RandomBilevelPage(1000, 1000, 0.5, 7);
     const CPixels large = RandomBilevelPage(4000, 1200, 0.5, 2);
     const CPixels gray = RandomPage(2000, 1200, 1, 3);
     const CPixels color = RandomPage(300, 200, 3, 4);
@@ -22,8 +24,9 @@ TEST(DraftLines, KeepsFewLinesInMemoryAndManyOnTheDisk)
         bool IsHeightKnown;
         bool IsInMemory;
     } cases[] = {
-        {small, Type::RLE, false, true},  {large, Type::RLE, true, false},   {large, Type::RLE, false, false},
-        {gray, Type::Gray8, true, false}, {gray, Type::Gray8, false, false}, {color, Type::YCC, true, true},
+        {small, Type::RLE, false, true},  {medium, Type::RLE, true, true},  {large, Type::RLE, true, false},
+        {large, Type::RLE, false, false}, {gray, Type::Gray8, true, false}, {gray, Type::Gray8, false, false},
+        {color, Type::YCC, true, true},
     };
     for (const auto& [page, type, isHeightKnown, isInMemory] : cases) {
         for (const CPipeShape shape : {CPipeShape{}, CPipeShape{0x1000, 333}}) {

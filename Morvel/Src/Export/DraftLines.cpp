@@ -13,6 +13,9 @@ namespace {
 constexpr size_t LargePageBytes = 2 << 20;
 static_assert(CDraftLines::InMemoryBytes == LargePageBytes);
 
+// Most pages of a few lines, or of little text, fit into it.
+constexpr int SmallBlockBytes = 0x10000;
+
 constexpr int MinBlockBytes = 128;
 
 bool IsRunLength(const CPageLayout& layout)
@@ -62,8 +65,6 @@ public:
     {
         if (GetKnownBytes(layout) > CDraftLines::InMemoryBytes)
             MoveToDisk();
-        else
-            m_lines.ReserveMemory();
         SetInput(0, {MinBlockBytes, IsRunLength(layout) ? RunBytes : 1});
     }
 
@@ -73,15 +74,10 @@ public:
         if (input.empty())
             return ProcessResult::NothingMore;
 
-        const int64_t memoryBytes = m_lines.m_memoryBytes + std::ssize(input);
-        if (!m_output.IsOpen() && memoryBytes > std::ssize(m_lines.m_memory))
+        if (!m_output.IsOpen() && !m_lines.AppendToMemory(input))
             MoveToDisk();
-        if (m_output.IsOpen()) {
+        if (m_output.IsOpen())
             m_output.Write(input);
-        } else {
-            std::ranges::copy(input, m_lines.m_memory.begin() + m_lines.m_memoryBytes);
-            m_lines.m_memoryBytes = memoryBytes;
-        }
 
         m_bytes += std::ssize(input);
         if (IsRunLength(m_layout))
@@ -104,9 +100,7 @@ private:
         m_lines.m_file.Create(MorvelTempFilePrefix);
         m_output.Open(m_lines.m_file.Name(), FileMode::Write);
         m_output.Write(m_lines.m_memory.first(m_lines.m_memoryBytes));
-        m_lines.m_memory = {};
-        m_lines.m_memoryBytes = 0;
-        m_lines.m_block.FreeBuffer();
+        m_lines.FreeMemory();
     }
 
     CDraftLines& m_lines;
@@ -131,12 +125,40 @@ std::unique_ptr<CPump> CDraftLines::CreateReadPump() const
     return std::make_unique<CMemoryReadPump>(m_memory.first(m_memoryBytes), unitBytes);
 }
 
-// A block that takes a large page whole. Its pages are not touched before the lines are written to them.
-void CDraftLines::ReserveMemory()
+bool CDraftLines::AppendToMemory(std::span<const uint8_t> bytes)
 {
-    m_block.SetSize(InMemoryBytes + LargePageBytes);
-    void* begin = m_block.begin();
-    size_t bytes = m_block.Size();
-    m_memory = std::span(static_cast<uint8_t*>(std::align(LargePageBytes, InMemoryBytes, begin, bytes)), InMemoryBytes);
-    PreferLargePages(m_memory);
+    const int64_t memoryBytes = m_memoryBytes + std::ssize(bytes);
+    if (memoryBytes > InMemoryBytes)
+        return false;
+    if (m_memory.empty()) {
+        m_block.SetSize(SmallBlockBytes);
+        m_memory = std::span(m_block);
+    }
+    if (memoryBytes > std::ssize(m_memory))
+        MoveToLargePage();
+    std::ranges::copy(bytes, m_memory.begin() + m_memoryBytes);
+    m_memoryBytes = memoryBytes;
+    return true;
+}
+
+// Into a block that holds a large page whole, and whose pages are touched only as the lines are written to them.
+void CDraftLines::MoveToLargePage()
+{
+    CArray<uint8_t> block;
+    block.SetSize(InMemoryBytes + LargePageBytes);
+    void* begin = block.begin();
+    size_t bytes = block.Size();
+    const std::span large(static_cast<uint8_t*>(std::align(LargePageBytes, InMemoryBytes, begin, bytes)),
+                          InMemoryBytes);
+    PreferLargePages(large);
+    std::ranges::copy(m_memory.first(m_memoryBytes), large.begin());
+    m_block = std::move(block);
+    m_memory = large;
+}
+
+void CDraftLines::FreeMemory()
+{
+    m_memory = {};
+    m_memoryBytes = 0;
+    m_block.FreeBuffer();
 }

@@ -10,9 +10,9 @@
 // The lines of a page, kept uncompressed from the pass of an export that makes them to the one that codes them. Coding
 // a page only then saves the time of a second coding and, for JPEG, the loss of a second generation.
 //
-// The lines stay in memory up to InMemoryBytes, in one large page when the system grants it, so that filling them costs
-// a single page fault. A page known to be larger goes to a temporary file from the start, and one that grows larger is
-// moved there.
+// The lines stay in memory up to InMemoryBytes. Beyond a small first block they move to one large page, when the system
+// grants it, so that filling that costs a single page fault, where ordinary pages would cost hundreds. A page known to
+// be larger goes to a temporary file from the start, and one that grows larger is moved there.
 class CDraftLines {
 public:
     static constexpr int64_t InMemoryBytes = 0x200000; // as for the temporary files of a document
@@ -33,7 +33,10 @@ public:
 private:
     friend class CDraftLinesWritePump;
 
-    void ReserveMemory();
+    // False, with nothing done, when the lines would pass InMemoryBytes.
+    bool AppendToMemory(std::span<const uint8_t> bytes);
+    void MoveToLargePage();
+    void FreeMemory();
 
     std::optional<CPageLayout> m_layout;
     CArray<uint8_t> m_block;     // holds m_memory

@@ -2,6 +2,7 @@
 
 #include "DraftLines.h"
 #include "PageExport.h"
+#include "TempFile.h"
 
 // The pages of a prepared file as the pass over the source leaves them, each in a temporary file of its own.
 struct CPreparedFileDraft {
