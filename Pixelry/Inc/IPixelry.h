@@ -7,7 +7,8 @@
 // heap that is current in the caller. No pointer may be null.
 //
 // A prepared file is a TIFF file with a black-and-white copy of the page and what was measured on it, then the grey or
-// colour page as JPEG if there is one, and a preview if the mode asks for it.
+// colour page as JPEG if there is one, and a preview if the mode asks for it. The JPEG page is coded once, after any
+// deskewing, so it loses no more than one generation against its source.
 //
 // What the library writes has no name until it is whole. Its temporary files have none, so no one else sees them and a
 // process that ends in any way leaves none; each holds a descriptor while it lives. A file that takes the place of a
