@@ -21,6 +21,7 @@ constexpr int NotCodedPoint = 16;
 // The least that coding a block may take, in units of 1/32768 bit. An arithmetic decision takes no less: the coder's
 // interval, kept at 0x8000 or more, shrinks by 1 at least with each, and each halving of it is a bit of the data.
 constexpr int64_t UnitsPerBit = 32768;
+constexpr int64_t UnitsPerByte = UnitsPerBit * CHAR_BIT;
 constexpr int64_t UnitsPerDecision = 1;
 
 // A Huffman code has a bit at least. A sequential scan codes the DC and the AC of each block; a progressive scan codes
@@ -138,9 +139,11 @@ void CJpegDecompressor::CheckScanCount() const
         GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
 }
 
+// A file may be of any length, so the least is divided rather than the bytes multiplied.
 void CJpegDecompressor::CheckCodedData() const
 {
-    if (std::max(m_pageUnits, m_scanUnits) > AllowedShortfall * m_codedUnits)
+    const int64_t leastUnits = std::max(m_pageUnits, m_scanUnits);
+    if (CeilDiv(leastUnits, AllowedShortfall * UnitsPerByte) > m_codedBytes)
         GenCheckExt(ERR_TSL32_INVALID_JPEG_FILE__PRIVATE_ERROR, m_fileName);
 }
 
@@ -217,7 +220,7 @@ CJpegFrame CJpegDecompressor::Frame() const
 
 void CJpegDecompressor::Start()
 {
-    m_codedUnits = m_source.BytesLeft() * CHAR_BIT * UnitsPerBit;
+    m_codedBytes = m_source.BytesLeft();
     m_pageUnits = GetLeastPageUnits(m_state);
     CountScan();
     CheckCoefficientStore();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 namespace {
 
@@ -235,6 +236,16 @@ TEST_F(JpegFile, ReadsATruncatedFileToItsEnd)
         blank.resize(FindCodedData(blank) + (blank.size() - FindCodedData(blank)) / 4);
         EXPECT_EQ(Read(blank), Exchanged(Decode(blank)).Samples) << isProgressive;
     }
+}
+
+TEST_F(JpegFile, ReadsAStreamInAFileOfAnyLength)
+{
+    // Terabytes after the end of the stream, which the file system keeps as a hole.
+    const Bytes file = Encode(SamplePage(1));
+    const CUnicodeString name = m_folder.Write("page", file);
+    if (truncate(m_folder.Path("page").c_str(), int64_t{5} << 40) != 0)
+        GTEST_SKIP() << "The file system holds no file of that length.";
+    EXPECT_EQ(RunSource(CImageFile::Open(name)->CreateReadPipe()), Exchanged(Decode(file)).Samples);
 }
 
 TEST_F(JpegFile, RefusesAStreamThatItsDataOrItsScansCannotFill)
