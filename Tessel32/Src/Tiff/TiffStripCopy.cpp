@@ -3,6 +3,7 @@
 
 #include "TiffFile.h"
 
+#include "ReadStrips.h"
 #include "TiffImage.h"
 
 #include <array>
@@ -46,7 +47,8 @@ bool HasCopyableStrips(const CTiffPage& page, const CTiffStream& stream)
     const bool isJpeg = page.Compression == TiffCompression::Jpeg;
     if (isJpeg && !LiesInFile(page.JpegHeader, fileLength))
         return false;
-    if (!std::ranges::all_of(page.Strips, [&](const CTiffRange& strip) { return LiesInFile(strip, fileLength); }))
+    if (!std::ranges::all_of(page.Strips, [&](const CTiffRange& strip) { return LiesInFile(strip, fileLength); })
+        || HasSharedStripBytes(page, fileLength))
         return false;
     return !isJpeg || IsPlainJpeg(page, stream);
 }

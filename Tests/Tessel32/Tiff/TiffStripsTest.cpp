@@ -308,6 +308,12 @@ TEST_F(TiffStrips, StripsThatShareBytesAreUnsupported)
             EXPECT_EQ(ErrorOf(test.File), UnsupportedTiff);
         else
             EXPECT_EQ(Read(test.File, ImageColorType::Gray8), test.Rows);
+
+        // Nor are shared bytes copied for each strip: such a page is coded anew, which its reading refuses.
+        const auto source = CImageFile::Open(m_folder.Write("page.tif", test.File.ToBytes()));
+        const auto copy = CImageFile::Create(m_folder.Name("copy.tif"), source->Layout(), source->Encoding());
+        const bool hasCounts = !test.File.Tags.at(TIFFTAG_STRIPBYTECOUNTS).Numbers.empty();
+        EXPECT_EQ(AsTiff(copy).CopyStripsOf(*source), !test.Rows.empty() && hasCounts);
     }
 }
 
