@@ -22,9 +22,11 @@ bool AreCodedAlike(const CTiffPage& page, const CTiffPage& model)
            && !page.HasTwoDimensionalT4;
 }
 
+// A count that is unknown, or 0 because its writer left it out, may stand for bytes up to the end of the file.
 bool LiesInFile(const CTiffRange& range, int64_t fileLength)
 {
-    return range.Size != CTiffRange::UnknownSize && int64_t{range.Offset} + range.Size <= fileLength;
+    const bool isCounted = range.Size != 0 && range.Size != CTiffRange::UnknownSize;
+    return isCounted && int64_t{range.Offset} + range.Size <= fileLength;
 }
 
 // As our writer leaves it: a header, and one strip that ends the stream. Any other layout may rely on readers that
