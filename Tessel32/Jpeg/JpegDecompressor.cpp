@@ -18,10 +18,13 @@ constexpr int64_t MaxCoefficientStoreBytes = int64_t{1} << 30;
 // A point transform has four bits, so no scan codes a coefficient to this point.
 constexpr int NotCodedPoint = 16;
 
-// The least that coding a block may take, in units of 1/32768 bit. An arithmetic decision takes no less: the coder's
-// interval, kept at 0x8000 or more, shrinks by 1 at least with each, and each halving of it is a bit of the data.
+// The least that coding a block may take, in units of 1/32768 bit.
 constexpr int64_t UnitsPerBit = 32768;
-constexpr int64_t UnitsPerDecision = 1;
+constexpr int64_t UnitsPerByte = UnitsPerBit * CHAR_BIT;
+
+// An arithmetic coder may leave out the zero bytes that would end its data, which for a blank page are all but a few.
+// Its data may thus be as short as it likes.
+constexpr int64_t ArithmeticUnits = 0;
 
 // A Huffman code has a bit at least. A sequential scan codes the DC and the AC of each block; a progressive scan codes
 // either, and AC in runs of up to 32767 empty blocks, each a code and 14 bits.
@@ -41,7 +44,7 @@ int64_t GetBlocks(const jpeg_component_info& component)
 int64_t GetLeastBlockUnits(const jpeg_decompress_struct& state, bool isDC)
 {
     if (state.arith_code)
-        return UnitsPerDecision;
+        return ArithmeticUnits;
     if (!state.progressive_mode)
         return SequentialHuffmanUnits;
     return isDC ? DCHuffmanUnits : ACHuffmanUnits;
@@ -138,9 +141,11 @@ void CJpegDecompressor::CheckScanCount() const
         GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
 }
 
+// A file may be of any length, so the least is divided rather than the bytes multiplied.
 void CJpegDecompressor::CheckCodedData() const
 {
-    if (std::max(m_pageUnits, m_scanUnits) > AllowedShortfall * m_codedUnits)
+    const int64_t leastUnits = std::max(m_pageUnits, m_scanUnits);
+    if (CeilDiv(leastUnits, AllowedShortfall * UnitsPerByte) > m_codedBytes)
         GenCheckExt(ERR_TSL32_INVALID_JPEG_FILE__PRIVATE_ERROR, m_fileName);
 }
 
@@ -217,7 +222,7 @@ CJpegFrame CJpegDecompressor::Frame() const
 
 void CJpegDecompressor::Start()
 {
-    m_codedUnits = m_source.BytesLeft() * CHAR_BIT * UnitsPerBit;
+    m_codedBytes = m_source.BytesLeft();
     m_pageUnits = GetLeastPageUnits(m_state);
     CountScan();
     CheckCoefficientStore();

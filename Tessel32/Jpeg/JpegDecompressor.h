@@ -50,10 +50,11 @@ private:
     CJpegFileSource m_source;
     jpeg_progress_mgr m_progress{};
 
-    // In units of the least that coding a block may take.
-    int64_t m_codedUnits = 0; // that the data holds
-    int64_t m_pageUnits = 0;  // that a complete stream needs
-    int64_t m_scanUnits = 0;  // that the scans so far need
+    int64_t m_codedBytes = 0; // that the data of the scans may take
+
+    // The least that coding the blocks may take, in 1/32768 bit.
+    int64_t m_pageUnits = 0; // of a complete stream
+    int64_t m_scanUnits = 0; // of the scans so far
     int m_countedScans = 0;
 
     // Of each coefficient of each component, the point to which the scans so far have coded it.

@@ -5,8 +5,10 @@
 #include "Scratch.h"
 #include "Tiff/TiffTestFiles.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +146,33 @@ Bytes MakeStream(uint8_t frameMarker, int width, int height, int components, con
     return stream;
 }
 
+// As the library codes a blank grey page in arithmetic coding, one line at a time, so that no page need be held.
+Bytes EncodeBlankArithmeticPage(int width, int height)
+{
+    jpeg_error_mgr errors;
+    jpeg_compress_struct codec;
+    codec.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&codec);
+    uint8_t* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&codec, &bytes, &size);
+    codec.image_width = width;
+    codec.image_height = height;
+    codec.input_components = 1;
+    codec.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&codec);
+    codec.arith_code = TRUE;
+    jpeg_start_compress(&codec, TRUE);
+    Bytes line(width, 255);
+    for (JSAMPROW row = line.data(); codec.next_scanline < codec.image_height;)
+        jpeg_write_scanlines(&codec, &row, 1);
+    jpeg_finish_compress(&codec);
+    jpeg_destroy_compress(&codec);
+    Bytes file(bytes, bytes + size);
+    std::free(bytes);
+    return file;
+}
+
 class JpegFile : public testing::Test {
 protected:
     std::unique_ptr<CImageFile> Open(const Bytes& file, ImageColorType type = ImageColorType::Native,
@@ -237,6 +266,16 @@ TEST_F(JpegFile, ReadsATruncatedFileToItsEnd)
     }
 }
 
+TEST_F(JpegFile, ReadsAStreamInAFileOfAnyLength)
+{
+    // Terabytes after the end of the stream, which the file system keeps as a hole.
+    const Bytes file = Encode(SamplePage(1));
+    const CUnicodeString name = m_folder.Write("page", file);
+    if (truncate(m_folder.Path("page").c_str(), int64_t{5} << 40) != 0)
+        GTEST_SKIP() << "The file system holds no file of that length.";
+    EXPECT_EQ(RunSource(CImageFile::Open(name)->CreateReadPipe()), Exchanged(Decode(file)).Samples);
+}
+
 TEST_F(JpegFile, RefusesAStreamThatItsDataOrItsScansCannotFill)
 {
     // The first two streams, of 151 and 1,240 bytes, once took half a minute or more and 6 GB of temporary files.
@@ -266,7 +305,8 @@ TEST_F(JpegFile, RefusesAStreamThatItsDataOrItsScansCannotFill)
         {"a progressive scan", MakeStream(ProgressiveFrameMarker, 32000, 32000, 3, {colourDC}), invalid},
         {"a hundred scans", MakeStream(ProgressiveFrameMarker, 32000, 32000, 3, hundredScans), invalid},
         {"a baseline scan", MakeStream(FrameMarker, 32000, 32000, 1, {{{1}, 0, 63, 100}}), invalid},
-        {"an arithmetic scan", MakeStream(ArithmeticFrameMarker, 32000, 32000, 3, {colourDC}), invalid},
+        {"an arithmetic scan of a page beyond the store",
+         MakeStream(ArithmeticFrameMarker, 32000, 32000, 3, {colourDC}), "ERR_TSL32_UNSUPPORTED_IMAGE_FILE"},
         {"a scan with an eighth of its data", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, {grayDC}), ""},
         {"scans that refine", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, refiningScans), ""},
         {"scans that refine past the data", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, refiningPastTheData),
@@ -284,6 +324,15 @@ TEST_F(JpegFile, RefusesAStreamThatItsDataOrItsScansCannotFill)
             EXPECT_EQ(ErrorKeyOf([&] { Read(test.Stream); }), test.Error);
         EXPECT_TRUE(m_folder.TempFiles().empty());
     }
+}
+
+TEST_F(JpegFile, ReadsAHugeBlankPageThatArithmeticCodingHoldsInAFewBytes)
+{
+    // The coder leaves out the zeros that would end its data, so that a billion pixels take five bytes of it.
+    const Bytes file = EncodeBlankArithmeticPage(32000, 32000);
+    ASSERT_EQ(file.size() - FindCodedData(file), 7u); // with the end-of-image marker
+    const Bytes band = EncodeBlankArithmeticPage(32000, 8);
+    EXPECT_EQ(RunSource(Open(file)->CreateReadPipe({0, 8})), Exchanged(Decode(band)).Samples);
 }
 
 TEST_F(JpegFile, RefusesMoreCoefficientsThanARealPageHas)

@@ -35,8 +35,11 @@ CArray<CFileRange> GetStripExtents(const CTiffPage& page, int64_t fileLength)
     return extents;
 }
 
-bool HasSharedBytes(CArray<CFileRange> extents)
+} // namespace
+
+bool HasSharedStripBytes(const CTiffPage& page, int64_t fileLength)
 {
+    CArray<CFileRange> extents = GetStripExtents(page, fileLength);
     std::ranges::sort(extents, {}, &CFileRange::Begin);
     int64_t end = 0;
     for (const CFileRange& extent : extents) {
@@ -49,18 +52,15 @@ bool HasSharedBytes(CArray<CFileRange> extents)
     return false;
 }
 
-} // namespace
-
 CReadStrips::CReadStrips(const CTiffImage& directory)
     : m_directory(directory)
 {
 }
 
-// Strips that share their bytes would let a small file claim a page of any cost, so each byte may serve one strip only.
 void CReadStrips::Open()
 {
     m_file.Open(m_directory.FileName(), FileMode::Read | FileMode::DenyWrite);
-    if (HasSharedBytes(GetStripExtents(m_directory.Page(), m_file.GetLength())))
+    if (HasSharedStripBytes(m_directory.Page(), m_file.GetLength()))
         GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_directory.FileName());
     for (const CTiffRange& strip : m_directory.Page().Strips)
         m_readAheadEnd = std::max(m_readAheadEnd, int64_t{strip.Offset} + strip.Size);

@@ -5,6 +5,10 @@
 
 class CTiffImage;
 
+// Strips that share their bytes would let a small file claim a page of any cost, so each byte may serve one strip only.
+// The strip decoders refuse such a page, and its strips are not copied.
+bool HasSharedStripBytes(const CTiffPage& page, int64_t fileLength);
+
 // The bytes of one strip after another, with their first bit highest. They are read through a file of its own, in
 // large blocks that serve many small strips. A strip ends at its size, or at the end of the file: nothing is made up.
 class CReadStrips {

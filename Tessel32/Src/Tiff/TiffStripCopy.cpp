@@ -5,6 +5,7 @@
 #include "TiffFile.h"
 
 #include "JpegCompressor.h"
+#include "ReadStrips.h"
 #include "TiffImage.h"
 
 #include <array>
@@ -23,9 +24,11 @@ bool AreCodedAlike(const CTiffPage& page, const CTiffPage& model)
            && !page.HasTwoDimensionalT4;
 }
 
+// A count that is unknown, or 0 because its writer left it out, may stand for bytes up to the end of the file.
 bool LiesInFile(const CTiffRange& range, int64_t fileLength)
 {
-    return range.Size != CTiffRange::UnknownSize && int64_t{range.Offset} + range.Size <= fileLength;
+    const bool isCounted = range.Size != 0 && range.Size != CTiffRange::UnknownSize;
+    return isCounted && int64_t{range.Offset} + range.Size <= fileLength;
 }
 
 // As our writers leave it: whole in the file, not empty, and just the rows when they are unpacked. A reader takes the
@@ -66,6 +69,8 @@ bool HasCopyableStrips(const CTiffPage& page, const CTiffStream& stream)
         if (!IsStripAsWritten(page, strip, fileLength))
             return false;
     }
+    if (HasSharedStripBytes(page, fileLength))
+        return false;
     return !isJpeg || IsPlainJpeg(page, stream);
 }
 

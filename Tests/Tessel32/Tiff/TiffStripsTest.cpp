@@ -75,6 +75,14 @@ protected:
         return ReadTiffLines(m_folder.Write("page.tif", file.ToBytes()), type);
     }
 
+    // Whether a new page of the same layout and coding takes the strips as they are.
+    bool IsCopiedByItsStrips(const CHandMadeTiff& file) const
+    {
+        const auto source = CImageFile::Open(m_folder.Write("page.tif", file.ToBytes()));
+        const auto copy = CImageFile::Create(m_folder.Name("copy.tif"), source->Layout(), source->Encoding());
+        return AsTiff(copy).CopyStripsOf(*source);
+    }
+
     std::string ErrorOf(const CHandMadeTiff& file) const
     {
         return ErrorKeyOf([&] { Read(file, ImageColorType::Gray8); });
@@ -251,8 +259,13 @@ TEST_F(TiffStrips, LastPlainStripHoldsItsRowsUnlessItsCountIsLeftOut)
                      {TIFFTAG_SAMPLESPERPIXEL, Shorts({uint32_t(depth.SamplesPerPixel)})},
                      {TIFFTAG_PHOTOMETRIC,
                       Shorts({uint32_t(type == RGB ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE)})}});
-        for (const uint32_t count : {rowsSize, rowsSize + 16, 0u})
-            EXPECT_EQ(Read(file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({count})}}), type), page.Rows) << count;
+        for (const uint32_t count : {rowsSize, rowsSize + 16, 0u}) {
+            const CHandMadeTiff counted = file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({count})}});
+            EXPECT_EQ(Read(counted, type), page.Rows) << count;
+
+            // Rows that run on to the end of the file are not known by their count, and a copy takes their pixels.
+            EXPECT_EQ(IsCopiedByItsStrips(counted), count != 0) << count;
+        }
         for (const uint32_t count : {rowsSize - lineSize, rowsSize - 1})
             EXPECT_EQ(ErrorOf(file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({count})}})), InvalidTiff) << count;
 
@@ -308,6 +321,10 @@ TEST_F(TiffStrips, StripsThatShareBytesAreUnsupported)
             EXPECT_EQ(ErrorOf(test.File), UnsupportedTiff);
         else
             EXPECT_EQ(Read(test.File, ImageColorType::Gray8), test.Rows);
+
+        // Nor are shared bytes copied for each strip: such a page is coded anew, which its reading refuses.
+        const bool hasCounts = !test.File.Tags.at(TIFFTAG_STRIPBYTECOUNTS).Numbers.empty();
+        EXPECT_EQ(IsCopiedByItsStrips(test.File), !test.Rows.empty() && hasCounts);
     }
 }
 
