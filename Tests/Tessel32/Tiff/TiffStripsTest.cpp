@@ -263,8 +263,9 @@ TEST_F(TiffStrips, LastPlainStripHoldsItsRowsUnlessItsCountIsLeftOut)
             const CHandMadeTiff counted = file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({count})}});
             EXPECT_EQ(Read(counted, type), page.Rows) << count;
 
-            // Rows that run on to the end of the file are not known by their count, and a copy takes their pixels.
-            EXPECT_EQ(IsCopiedByItsStrips(counted), count != 0) << count;
+            // Only a strip of just its rows is copied as it stands: rows that run on to the end of the file are not
+            // known by their count, and the bytes behind them are no part of the page. Otherwise a copy takes pixels.
+            EXPECT_EQ(IsCopiedByItsStrips(counted), count == rowsSize) << count;
         }
         for (const uint32_t count : {rowsSize - lineSize, rowsSize - 1})
             EXPECT_EQ(ErrorOf(file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({count})}})), InvalidTiff) << count;
@@ -303,17 +304,18 @@ TEST_F(TiffStrips, StripsThatShareBytesAreUnsupported)
     const struct {
         const char* What;
         CHandMadeTiff File;
-        Bytes Rows; // none when the page is unsupported
+        Bytes Rows;    // none when the page is unsupported
+        bool IsCopied; // by its strips, when a document saves it
     } cases[] = {
-        {"plain, apart", page(COMPRESSION_NONE, {0, 4, 8, 12}, {4, 4, 4, 4}), rows},
+        {"plain, apart", page(COMPRESSION_NONE, {0, 4, 8, 12}, {4, 4, 4, 4}), rows, true},
         {"plain, last first with padding", page(COMPRESSION_NONE, {4, 8, 12, 0}, {4, 4, 4, 16}),
-         rowsInOrder({1, 2, 3, 0})},
-        {"plain, at one line", page(COMPRESSION_NONE, {0, 0, 0, 0}, {4, 4, 4, 4}), {}},
-        {"plain, by a byte", page(COMPRESSION_NONE, {0, 4, 7, 12}, {4, 4, 4, 4}), {}},
-        {"packed, apart", page(COMPRESSION_PACKBITS, {0, 5, 10, 15}, {5, 5, 5, 5}), rows},
-        {"packed, without counts", page(COMPRESSION_PACKBITS, {15, 10, 5, 0}, {}), rowsInOrder({3, 2, 1, 0})},
-        {"packed, by a count", page(COMPRESSION_PACKBITS, {0, 5, 10, 15}, {5, 6, 5, 5}), {}},
-        {"packed, at one line without counts", page(COMPRESSION_PACKBITS, {0, 5, 5, 15}, {}), {}},
+         rowsInOrder({1, 2, 3, 0}), false},
+        {"plain, at one line", page(COMPRESSION_NONE, {0, 0, 0, 0}, {4, 4, 4, 4}), {}, false},
+        {"plain, by a byte", page(COMPRESSION_NONE, {0, 4, 7, 12}, {4, 4, 4, 4}), {}, false},
+        {"packed, apart", page(COMPRESSION_PACKBITS, {0, 5, 10, 15}, {5, 5, 5, 5}), rows, true},
+        {"packed, without counts", page(COMPRESSION_PACKBITS, {15, 10, 5, 0}, {}), rowsInOrder({3, 2, 1, 0}), false},
+        {"packed, by a count", page(COMPRESSION_PACKBITS, {0, 5, 10, 15}, {5, 6, 5, 5}), {}, false},
+        {"packed, at one line without counts", page(COMPRESSION_PACKBITS, {0, 5, 5, 15}, {}), {}, false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.What);
@@ -323,8 +325,7 @@ TEST_F(TiffStrips, StripsThatShareBytesAreUnsupported)
             EXPECT_EQ(Read(test.File, ImageColorType::Gray8), test.Rows);
 
         // Nor are shared bytes copied for each strip: such a page is coded anew, which its reading refuses.
-        const bool hasCounts = !test.File.Tags.at(TIFFTAG_STRIPBYTECOUNTS).Numbers.empty();
-        EXPECT_EQ(IsCopiedByItsStrips(test.File), !test.Rows.empty() && hasCounts);
+        EXPECT_EQ(IsCopiedByItsStrips(test.File), test.IsCopied);
     }
 }
 
