@@ -31,8 +31,8 @@ namespace {
 
 constexpr mode_t PrivatePermissions = S_IRUSR | S_IWUSR;
 
-// 80 bits: no two names are ever the same. The letters that check them tell our hidden files from others' that end in
-// the same way.
+// 80 bits: no two names are ever the same. Two letters after them check them, so that another program's hidden file
+// whose name ends alike is not taken for one of ours.
 constexpr std::u16string_view NameLetters = u"0123456789abcdefghijklmnopqrstuv";
 constexpr int RandomLetters = 16;
 constexpr int CheckLetters = 2;
@@ -69,7 +69,7 @@ struct CTempFileEntry {
     bool IsPrivate = false;
     std::shared_ptr<const CDescriptor> File; // holds a file on disk, and its lock
     std::shared_ptr<const std::string> Path; // where that file opens: through its descriptor, or by a name on disk
-    bool IsNamed = false;                    // that name goes with the file
+    bool IsNamed = false;                    // Path is a name on disk, which goes with the file
     std::shared_ptr<CMemoryFileBytes> Bytes; // of a file in memory
 };
 
