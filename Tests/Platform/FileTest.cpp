@@ -156,6 +156,7 @@ TEST_F(Files, ATemporaryFileHasNoNameUntilItIsLinked)
     UnicodeTempFile::Link(name);
     EXPECT_THAT(m_folder.Files(), ElementsAre(testing::StartsWith("Img"), "page"));
     EXPECT_EQ(m_folder.Read(ToUtf8(name)), NewBytes);
+    EXPECT_EQ(Permissions(ToUtf8(name)), Permissions("page"));
     UnicodeTempFile::Delete(name);
     EXPECT_THAT(m_folder.Files(), ElementsAre("page"));
 }

@@ -115,8 +115,6 @@ private:
 
 void Failures::FailEachCall(SystemCalls calls, FaultEffect effect)
 {
-    if (calls == SystemCalls::FolderSyncs && !GetParam().ReplacesAFile)
-        GTEST_SKIP() << "It makes no file of the host's permanent.";
     const int callCount = RunUndisturbed(calls);
     RecordProperty("Calls", callCount);
     ASSERT_NE(m_before, m_after);
@@ -224,12 +222,6 @@ TEST_P(Failures, AnyAllocationMayFail)
     FailEachCall(SystemCalls::Allocations, FaultEffect::FailsOnce);
 }
 
-// The file has been replaced when its folder is synced, and that cannot be taken back.
-TEST_P(Failures, AFolderThatIsNotSyncedKeepsItsNewFileWithAWarning)
-{
-    FailEachCall(SystemCalls::FolderSyncs, FaultEffect::FailsOnce);
-}
-
 TEST_P(Failures, CleaningUpNeedsNoRoomOnTheDisk)
 {
     KeepTempFilesOnDisk();
@@ -243,6 +235,25 @@ TEST_P(Failures, CleaningUpNeedsNoMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(, Failures, testing::ValuesIn(AllOperations()), testing::PrintToStringParamName());
+
+// Only an operation that makes a file of the host's permanent syncs a folder.
+using FolderSyncFailures = Failures;
+
+std::vector<COperation> FolderSyncingOperations()
+{
+    std::vector<COperation> operations = AllOperations();
+    std::erase_if(operations, [](const COperation& operation) { return !operation.ReplacesAFile; });
+    return operations;
+}
+
+// The file has been replaced when its folder is synced, and that cannot be taken back.
+TEST_P(FolderSyncFailures, AFolderThatIsNotSyncedKeepsItsNewFileWithAWarning)
+{
+    FailEachCall(SystemCalls::FolderSyncs, FaultEffect::FailsOnce);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FolderSyncFailures, testing::ValuesIn(FolderSyncingOperations()),
+                         testing::PrintToStringParamName());
 
 // Drafts differ from files without a name in the calls that make, name and remove them, and not in what they allocate.
 using DraftFailures = Failures;

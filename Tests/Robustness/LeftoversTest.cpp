@@ -102,4 +102,15 @@ TEST_F(Leftovers, TheNextProcessRemovesThoseOfTheDeadAndNoOneElses)
     RemoveFiles();
 }
 
+// Other programs' hidden files may end as a draft's name does, in letters of the alphabet of random names.
+TEST_F(Leftovers, AFileThatOnlyLooksLikeADraftStays)
+{
+    const std::vector<std::string> others{".0123456789abcdef.tmp~", ".0123456789abcdefgh.tmp~",
+                                          ".mainconfiguration.tmp~"};
+    for (const std::string& name : others)
+        m_folder.Write(name, DraftBytes);
+    UnicodeTempFile::Delete(UnicodeTempFile::NewInDir(m_folder.Name(), u"Img"));
+    EXPECT_EQ(m_folder.Files(), others);
+}
+
 } // namespace

@@ -31,9 +31,11 @@ namespace {
 
 constexpr mode_t PrivatePermissions = S_IRUSR | S_IWUSR;
 
-// 80 bits: no two names are ever the same.
+// 80 bits: no two names are ever the same. Two letters after them check them, so that another program's hidden file
+// whose name ends alike is not taken for one of ours.
 constexpr std::u16string_view NameLetters = u"0123456789abcdefghijklmnopqrstuv";
 constexpr int RandomLetters = 16;
+constexpr int CheckLetters = 2;
 constexpr std::u16string_view NameEnd = u".tmp";
 
 // A file that is not yet in place has a dot before its name and this after it.
@@ -67,7 +69,7 @@ struct CTempFileEntry {
     bool IsPrivate = false;
     std::shared_ptr<const CDescriptor> File; // holds a file on disk, and its lock
     std::shared_ptr<const std::string> Path; // where that file opens: through its descriptor, or by a name on disk
-    bool IsNamed = false;                    // that name goes with the file
+    bool IsNamed = false;                    // Path is a name on disk, which goes with the file
     std::shared_ptr<CMemoryFileBytes> Bytes; // of a file in memory
 };
 
@@ -129,13 +131,30 @@ LockResult LockAsLiving(int descriptor)
     return errno == EAGAIN || errno == EACCES ? LockResult::HeldByAnother : LockResult::Unsupported;
 }
 
+// FNV-1a over the random letters, five bits of it for each letter.
+std::array<char, CheckLetters> CheckLettersOf(std::string_view random)
+{
+    uint32_t hash = 2166136261U;
+    for (const char letter : random)
+        hash = (hash ^ static_cast<uint8_t>(letter)) * 16777619U;
+    std::array<char, CheckLetters> check{};
+    for (char& letter : check) {
+        letter = static_cast<char>(NameLetters[hash % NameLetters.size()]);
+        hash /= NameLetters.size();
+    }
+    return check;
+}
+
 bool IsHiddenName(std::string_view name)
 {
     const std::string end = ToUtf8(NameEnd) + HiddenNameTail;
-    if (!name.starts_with(HiddenNameMark) || !name.ends_with(end) || name.size() < 1 + RandomLetters + end.size())
+    constexpr size_t LetterCount = RandomLetters + CheckLetters;
+    if (!name.starts_with(HiddenNameMark) || !name.ends_with(end) || name.size() < 1 + LetterCount + end.size())
         return false;
-    return std::ranges::all_of(name.substr(name.size() - end.size() - RandomLetters, RandomLetters),
-                               [](char letter) { return NameLetters.find(letter) != NameLetters.npos; });
+    const std::string_view letters = name.substr(name.size() - end.size() - LetterCount, LetterCount);
+    const std::array<char, CheckLetters> check = CheckLettersOf(letters.substr(0, RandomLetters));
+    return std::ranges::all_of(letters, [](char letter) { return NameLetters.find(letter) != NameLetters.npos; })
+           && letters.substr(RandomLetters) == std::string_view(check.data(), check.size());
 }
 
 std::string FolderOf(const std::string& path)
@@ -204,10 +223,11 @@ CUnicodeString MakeRandomName(std::u16string_view prefix)
 {
     std::array<uint8_t, RandomLetters> random{};
     CheckSystemCall(getrandom(random.data(), random.size(), 0) == RandomLetters, prefix);
-    CUnicodeString name(prefix);
-    for (const uint8_t value : random)
-        name += NameLetters[value % NameLetters.size()];
-    return name.append(NameEnd);
+    std::array<char, RandomLetters + CheckLetters> letters{};
+    std::ranges::transform(random, letters.begin(),
+                           [](uint8_t value) { return static_cast<char>(NameLetters[value % NameLetters.size()]); });
+    std::ranges::copy(CheckLettersOf({letters.data(), RandomLetters}), letters.begin() + RandomLetters);
+    return CUnicodeString(prefix).append(ToUnicode({letters.data(), letters.size()})).append(NameEnd);
 }
 
 // Fails when the file system cannot make such a file, or when /proc cannot give it back.
