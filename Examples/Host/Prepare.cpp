@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -56,18 +57,17 @@ void ReadOption(const std::string& option, CArguments& arguments, IPrepareImageM
     }
 }
 
-// Creates the first of base.tif, base_2.tif, base_3.tif ... that does not exist. Creating is the test, so that no two
-// processes get one name.
-path ClaimName(const std::string& base)
+// Gives the file the first of base.tif, base_2.tif, base_3.tif ... that does not exist. The rename is the test, so
+// that no two processes get one name, and a process that is killed meanwhile leaves the file under one name or the
+// other.
+path TakeFreeName(const std::string& file, const std::string& base)
 {
     for (int copy = 1;; ++copy) {
         const std::string name = base + (copy > 1 ? '_' + std::to_string(copy) : "") + ".tif";
-        if (std::FILE* const file = std::fopen(name.c_str(), "wx")) {
-            std::fclose(file);
+        if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
             return name;
-        }
         if (errno != EEXIST)
-            throw std::system_error(errno, std::generic_category(), "Cannot create " + name);
+            throw std::system_error(errno, std::generic_category(), "Cannot name " + name);
     }
 }
 
@@ -77,8 +77,7 @@ void NameResults(const CArray<CUnicodeString>& results, const path& base)
     try {
         int page = 0;
         for (const CUnicodeString& result : results) {
-            const path name = ClaimName(base.string() + '-' + std::to_string(++page));
-            std::filesystem::rename(ToUtf8(result), name);
+            const path name = TakeFreeName(ToUtf8(result), base.string() + '-' + std::to_string(++page));
             std::cout << name.string() << '\n';
         }
     } catch (...) {
