@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int SlowDown = PIXELRY_SLOWDOWN;
+
 // Short enough that a store which grows as fast as the disk takes it is stopped near its limit.
 constexpr auto Interval = std::chrono::milliseconds(2);
 
@@ -96,9 +98,10 @@ int64_t CCostWatch::MeasureStore() const
 void CCostWatch::Check(bool isStoreMeasured) const
 {
     using std::chrono::milliseconds;
-    if (const auto time = std::chrono::duration_cast<milliseconds>(TimeTaken()); time > m_limits.Time) {
+    if (const auto time = std::chrono::duration_cast<milliseconds>(TimeTaken()); time > SlowDown * m_limits.Time) {
         ReportFinding("The input has taken " + std::to_string(time.count()) + " ms of the processor, more than "
-                      + std::to_string(m_limits.Time.count()) + " ms.");
+                      + std::to_string(SlowDown * m_limits.Time.count()) + " ms, which this build allows for "
+                      + std::to_string(m_limits.Time.count()) + " ms of a release build.");
     }
     if (const int64_t bytes = isStoreMeasured ? MeasureStore() : 0; bytes > m_limits.TempBytes) {
         ReportFinding("The temporary files take " + std::to_string(bytes / Mebibyte) + " MiB, more than "

@@ -7,8 +7,9 @@
 #include <thread>
 
 // What an input may cost. The time is that of the processor on the thread that runs the input, so that a busy machine
-// makes no finding. The temporary store is the room on the disk that the files in the temporary folder take, with a
-// name or without one, for as long as they exist or are open.
+// makes no finding, in a release build: other builds allow as much longer as they are slower. The temporary store is
+// the room on the disk that the files in the temporary folder take, with a name or without one, for as long as they
+// exist or are open.
 struct CCostLimits {
     std::chrono::milliseconds Time{};
     int64_t TempBytes = 0;

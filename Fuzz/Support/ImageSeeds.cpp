@@ -484,44 +484,60 @@ Bytes MakePngChunk(std::string_view name, const Bytes& data)
     return chunk;
 }
 
-// The rows that come first in the file, each behind its filter byte, in one stream that ends there.
-Bytes DeflateFirstRows(int rowBytes, int rows)
+// That many bytes of the scanlines that come first, pass by pass, in one stream that ends there. They are blank, but
+// for a mark on the first of each pass, so that a little data fills many.
+Bytes DeflateFirstScanlines(int pixelBits, int interlace, size_t bytes)
 {
-    CPixels page = SparseRows(rowBytes + 1, rows);
-    for (int y = 0; y < rows; ++y)
-        page.At(0, y) = PNG_FILTER_VALUE_NONE;
-    Bytes stream(compressBound(page.Samples.size()));
+    constexpr uint8_t Mark[] = {CPixels::Black, CPixels::Black, CPixels::Black};
+    Bytes scanlines;
+    for (int pass = 0; pass < (interlace == PNG_INTERLACE_NONE ? 1 : PNG_INTERLACE_ADAM7_PASSES); ++pass) {
+        const bool isWhole = interlace == PNG_INTERLACE_NONE;
+        const size_t rowBytes = PackedRowBytes(isWhole ? HollowSide : PNG_PASS_COLS(HollowSide, pass), pixelBits);
+        const int rows = isWhole ? HollowSide : PNG_PASS_ROWS(HollowSide, pass);
+        for (int y = 0; y < rows && scanlines.size() < bytes; ++y) {
+            const size_t start = scanlines.size();
+            scanlines.resize(start + 1 + rowBytes, 0);
+            scanlines[start] = PNG_FILTER_VALUE_NONE;
+            if (y == 0)
+                std::ranges::copy(Mark, scanlines.begin() + start + 1);
+        }
+    }
+    scanlines.resize(std::min(scanlines.size(), bytes));
+    Bytes stream(compressBound(scanlines.size()));
     uLongf size = stream.size();
-    compress2(stream.data(), &size, page.Samples.data(), page.Samples.size(), Z_BEST_COMPRESSION);
+    compress2(stream.data(), &size, scanlines.data(), scanlines.size(), Z_BEST_COMPRESSION);
     stream.resize(size);
     return stream;
 }
 
-// With the first rows of the page, or none at all.
-Bytes MakeHollowPng(int colorType, int bits, int interlace, int rows)
+// With that many bytes of scanlines, or none at all.
+Bytes MakeHollowPng(int colorType, int bits, int interlace, size_t scanlineBytes)
 {
     Bytes file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     WritePngInfo(png, info, file, colorType, bits, interlace, {HollowSide, HollowSide});
-    const int firstPassWidth = interlace == PNG_INTERLACE_NONE ? HollowSide : PNG_PASS_COLS(HollowSide, 0);
-    const int rowBytes = PackedRowBytes(firstPassWidth, bits * png_get_channels(png, info));
+    const int pixelBits = bits * png_get_channels(png, info);
     png_destroy_write_struct(&png, &info);
-    if (rows > 0)
-        file = Joined(file, MakePngChunk("IDAT", DeflateFirstRows(rowBytes, rows)));
+    if (scanlineBytes > 0)
+        file = Joined(file, MakePngChunk("IDAT", DeflateFirstScanlines(pixelBits, interlace, scanlineBytes)));
     return Joined(file, MakePngChunk("IEND", {}));
 }
 
 void AddHollowPngFiles(std::vector<Bytes>& files)
 {
+    constexpr size_t FewBytes = 0x10000;
+    constexpr size_t ManyBytes = 0x400000; // about 4 KB when deflated
     constexpr std::pair<int, int> Kinds[] = {{PNG_COLOR_TYPE_GRAY, 1},  {PNG_COLOR_TYPE_GRAY, 8},
                                              {PNG_COLOR_TYPE_GRAY, 16}, {PNG_COLOR_TYPE_PALETTE, 8},
                                              {PNG_COLOR_TYPE_RGB, 8},   {PNG_COLOR_TYPE_RGB_ALPHA, 8}};
     for (const auto& [colorType, bits] : Kinds) {
-        files.push_back(MakeHollowPng(colorType, bits, PNG_INTERLACE_ADAM7, 0));
-        files.push_back(MakeHollowPng(colorType, bits, PNG_INTERLACE_ADAM7, 16));
-        files.push_back(MakeHollowPng(colorType, bits, PNG_INTERLACE_NONE, 16));
+        for (const size_t bytes : {size_t{0}, FewBytes})
+            files.push_back(MakeHollowPng(colorType, bits, PNG_INTERLACE_ADAM7, bytes));
+        files.push_back(MakeHollowPng(colorType, bits, PNG_INTERLACE_NONE, FewBytes));
     }
+    for (const int bits : {1, 8})
+        files.push_back(MakeHollowPng(PNG_COLOR_TYPE_GRAY, bits, PNG_INTERLACE_ADAM7, ManyBytes));
 }
 
 // Sequential, with a scan for each component.
