@@ -4,11 +4,11 @@
 #include "Pump.h"
 #include "SkewTangent.h"
 
-// The size of the straightened page. It may exceed MaxImageSize.
+// The size of the straightened page, which is that of a black-and-white page of the same size straightened by the same
+// tangent. It may exceed MaxImageSize.
 CSize GetColorSkewCorrectedSize(rational tangent, CSize size);
 
-// Straightens a whole page of the type Gray8, RGB or YCC, which it moves by the skew's sine so that it stays within the
-// corrected size.
+// Straightens a whole page of the type Gray8, RGB or YCC.
 std::unique_ptr<CPump> CreateColorSkewCorrector(CPageLayout& layout, rational tangent);
 
 // A window of that straightened page, pixel for pixel, is made from a block of the page. The block is empty when no
@@ -16,33 +16,39 @@ std::unique_ptr<CPump> CreateColorSkewCorrector(CPageLayout& layout, rational ta
 CRect GetColorSkewSourceBlock(const CPageLayout& page, rational tangent, const CRect& window);
 std::unique_ptr<CPump> CreateColorSkewWindowCorrector(const CPageLayout& page, rational tangent, const CRect& window);
 
-// The two shears in whole pixels that fill an output page of that size.
+// The two shears of the run-length corrector over a page of that size, with the same rounding: first the strips of
+// columns move down by whole lines, then each line moves right by whole pixels. A pixel of the page lands where a
+// black pixel in its place would land on the straightened black-and-white page.
 class CColorShears {
 public:
-    CColorShears(rational tangent, CSize outputSize);
+    CColorShears(rational tangent, CSize pageSize);
 
-    int Direction() const { return m_direction; }
-    int Step() const { return m_step; }
+    CSize PageSize() const { return m_pageSize; }
+    CSize OutputSize() const { return m_outputSize; }
 
-    CPoint Map(CPoint source) const;
+    // Those that share columns with the range, from the left.
+    std::span<const CSkewStrip> StripsWithin(int left, int right) const;
+    int LineShift(int line) const { return m_lineShifts[line]; }
 
-    // Holds every pixel that reaches the window, and a few more.
+    CPoint Map(CPoint pixel) const;
+
+    // Holds every pixel of the page that reaches the window, and a few more.
     CRect GetSourceBounds(const CRect& window) const;
 
 private:
-    int m_direction = 0; // the sign of the tangent
-    int m_step = 1;      // the pixels, or the lines, from one shift to the next
-    int m_baseShift = 0;
+    const CSkewStrip& StripOf(int column) const { return StripsWithin(column, column + 1).front(); }
+
+    CSize m_pageSize;
+    CSize m_outputSize;
+    CArray<CSkewStrip> m_strips;
+    CArray<int> m_lineShifts; // one for each output line
 };
 
-// Straightens lines of 1 or 3 bytes a pixel by two shears in whole pixels. Before the shears the lines lie at the
-// source rectangle of the output page, not above it nor to its left. What they do not cover afterwards is white.
+// Straightens lines of the type Gray8, RGB or YCC by the two shears. The pump takes the lines of a block of the page
+// and gives a window of the straightened page; what no pixel of the block reaches is white.
 class CColorSkewCorrector : public CPump {
 public:
-    CColorSkewCorrector(rational tangent, int samplesPerPixel, CSize outputSize, const CRect& source);
-
-    // Delivers a window of the output page.
-    CColorSkewCorrector(const CColorShears& shears, int samplesPerPixel, const CRect& window, const CRect& source);
+    CColorSkewCorrector(CColorShears shears, ImageColorType type, const CRect& window, const CRect& block);
 
     void Start() override;
     ProcessResult Process() override;
@@ -58,10 +64,10 @@ private:
     bool ReadRow();
 
     CColorShears m_shears;
-    int m_samplesPerPixel;
-    uint8_t m_white;
+    int m_pixelBytes;
+    std::span<const uint8_t> m_white; // a pixel
     CRect m_window;
-    CRect m_source;
+    CRect m_block;
 
     CArray<CArray<uint8_t>> m_openLines; // a ring of the output lines that can still get pixels; empty while white
     int m_nextRow = 0;

@@ -17,12 +17,6 @@ namespace {
 // A guillotine or an expansion of one axis.
 using CAxisFactory = std::unique_ptr<CPump> (*)(CPageLayout& layout, int before, int after);
 
-// In YCC lines, these bytes leave a trace of chroma that nobody sees.
-uint8_t GetWhiteByte(ImageColorType type)
-{
-    return IsColorColorType(type) ? UINT8_MAX : 0;
-}
-
 std::unique_ptr<CPump> CreateCropPump(CPageLayout& layout, int begin, int end, int size, CAxisFactory createGuillotine,
                                       CAxisFactory createExpansion)
 {
@@ -67,7 +61,7 @@ std::unique_ptr<CPump> CreateColumnExpandPump(CPageLayout& layout, int addedLeft
         return std::make_unique<CRLEExpandPump>(addedLeft, addedRight, width);
     const int pixelBytes = GetPixelBytes(layout.ColorType);
     return std::make_unique<CExpandPump>(addedLeft * pixelBytes, addedRight * pixelBytes, width * pixelBytes,
-                                         GetWhiteByte(layout.ColorType));
+                                         GetWhitePixel(layout.ColorType));
 }
 
 std::unique_ptr<CPump> CreateColumnCropPump(CPageLayout& layout, int left, int right)
@@ -96,8 +90,8 @@ std::unique_ptr<CPump> CreateRowExpandPump(CPageLayout& layout, int addedTop, in
         return nullptr;
     if (layout.ColorType == ImageColorType::RLE)
         return std::make_unique<CRLEExpandHeightPump>(addedTop, addedBottom, height);
-    return std::make_unique<CExpandHeightPump>(addedTop, addedBottom, GetPixelBytes(layout.ColorType), layout.Width,
-                                               height, GetWhiteByte(layout.ColorType));
+    return std::make_unique<CExpandHeightPump>(addedTop, addedBottom, layout.Width, height,
+                                               GetWhitePixel(layout.ColorType));
 }
 
 std::unique_ptr<CPump> CreateRowCropPump(CPageLayout& layout, int top, int bottom)

@@ -5,7 +5,8 @@
 #include "IImageModification.h"
 
 // A bitmap has 1 bit a pixel for a black-and-white image, 8 for a grey and 24 for a colour one, except as below. Its
-// rows run from the top down, and index 0 of its palette is white.
+// rows run from the top down, and index 0 of its palette is white. In colour, a grey has three equal channels: white,
+// also where deskewing adds it, is 255, 255, 255.
 enum class BitmapFlags : uint32_t {
     None = 0,
     GrayWhenReduced = 0x1, // a black-and-white image at a zoom below 1 becomes 4-bit grey

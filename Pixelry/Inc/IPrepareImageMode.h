@@ -21,7 +21,8 @@ public:
     virtual int GetYResolution() = 0;
     virtual void SetResolution(int x, int y) = 0;
 
-    // The box that the preview fits into. Must be set, to 1 by 1 pixel at least, for PrepareImageFlags::AddPreview.
+    // The box that the preview fits into. The preview is the page reduced, and a page that the box holds keeps its size
+    // in it. Must be set, to 1 by 1 pixel at least, for PrepareImageFlags::AddPreview.
     virtual CSize GetPreviewSize() = 0;
     virtual void SetPreviewSize(CSize size) = 0;
 

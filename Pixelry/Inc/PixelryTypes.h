@@ -25,7 +25,7 @@ enum class ImageType : int32_t {
     Color = 1,           // the grey or colour page; the black-and-white page when the file has no other
     ShearedBilevel = 2,  // the black-and-white page after the first, vertical step of deskewing
     DeskewedBilevel = 3, // the black-and-white page without its skew
-    DeskewedColor = 4,   // the grey or colour page without its skew
+    DeskewedColor = 4,   // the grey or colour page deskewed as DeskewedBilevel is, so the two lie on each other
     Preview = 5,         // a small grey page, which a file may lack
 };
 

@@ -1,12 +1,17 @@
 #pragma once
 
-// The conversions of one pixel between RGB and YCC. They approximate those of JPEG in small integers, and are not
-// exact inverses: white comes back as (255, 252, 255). Stored pages rely on their rounding.
+// The conversions of one pixel between RGB and YCC. They approximate those of JPEG in small integers. The way back
+// inverts the luminance exactly: its green weights are those of the luminance solved for green, so that a grey, which
+// has no chroma, comes back with three equal channels. Stored pages rely on the rounding of the way there.
 
 #include "ColorRef.h"
+#include "PageLayout.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <span>
 
 struct CRGBPixel {
     uint8_t Red;
@@ -71,6 +76,35 @@ constexpr CRGBPixel YCCToRGB(uint8_t y, int8_t cb, int8_t cr)
 {
     const auto red = static_cast<int16_t>(y + (static_cast<int16_t>(179 * cr) >> 7));
     const auto blue = static_cast<int16_t>(y + (static_cast<int16_t>(227 * cb) >> 7));
-    const auto green = static_cast<int16_t>((6912 * y - 2079 * red - 783 * blue) >> 12);
+    // (256 y - 77 red - 29 blue) / 150, in 12 bits: the weights sum to 4096.
+    const auto green = static_cast<int16_t>((6991 * y - 2103 * red - 792 * blue) >> 12);
     return {ClampToByte<uint8_t>(red), ClampToByte<uint8_t>(green), ClampToByte<uint8_t>(blue)};
+}
+
+// White, as the lines of each type hold it: no darkness in grey, and in YCC what RGB white becomes, full luminance
+// without chroma.
+inline constexpr std::array<uint8_t, 1> GrayWhitePixel{0};
+inline constexpr std::array<uint8_t, ColorPixelBytes> RGBWhitePixel{UINT8_MAX, UINT8_MAX, UINT8_MAX};
+inline constexpr CYCCPixel YCCWhite = RGBToYCC(UINT8_MAX, UINT8_MAX, UINT8_MAX);
+inline constexpr std::array<uint8_t, ColorPixelBytes> YCCWhitePixel{YCCWhite.Y, static_cast<uint8_t>(YCCWhite.Cb),
+                                                                    static_cast<uint8_t>(YCCWhite.Cr)};
+
+// The bytes of a white pixel of the type Gray8, RGB or YCC.
+constexpr std::span<const uint8_t> GetWhitePixel(ImageColorType type)
+{
+    Assert(type == ImageColorType::Gray8 || IsColorColorType(type));
+    if (type == ImageColorType::Gray8)
+        return GrayWhitePixel;
+    return type == ImageColorType::RGB ? std::span<const uint8_t>(RGBWhitePixel) : YCCWhitePixel;
+}
+
+// Repeats the pixel over the bytes, which hold a whole number of pixels.
+inline void FillWithPixel(std::span<uint8_t> bytes, std::span<const uint8_t> pixel)
+{
+    Assert(!pixel.empty() && bytes.size() % pixel.size() == 0);
+    if (bytes.empty())
+        return;
+    std::memcpy(bytes.data(), pixel.data(), pixel.size());
+    for (size_t filled = pixel.size(); filled < bytes.size(); filled *= 2)
+        std::memcpy(bytes.data() + filled, bytes.data(), std::min(filled, bytes.size() - filled));
 }

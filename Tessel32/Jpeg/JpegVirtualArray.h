@@ -20,6 +20,10 @@ public:
     // Brings rows into the window. Null when they are not the array's, or more than the window holds.
     uint8_t** Access(int64_t firstRow, int64_t rowCount, bool willChange);
 
+    // Raises a failure of the last writes to the temporary file, which the file reports only when it is closed. No row
+    // may be accessed after it.
+    void Close() { m_store.Close(); }
+
 private:
     std::span<uint8_t> WindowBytes() const;
     void StoreWindow();

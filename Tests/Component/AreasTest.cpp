@@ -79,6 +79,22 @@ TEST_F(Areas, TheColorsOfWordsAreDetectedOnASkewedPage)
     EXPECT_ASSERTION(document->DetectTextColors({{{-1, 0, 9, 9}}}, &text, &background));
 }
 
+TEST_F(Areas, GrayWordsOnAColorPageAreGray)
+{
+    const std::array<CWord, 2> words{{{{10, 10, 190, 60}, RGB(60, 60, 60), RGB(230, 230, 230)},
+                                      {{10, 60, 190, 110}, RGB(250, 250, 250), RGB(0, 0, 0), LightOnDark}}};
+    const auto document = OpenPrepared(ColoredPage(SmallPage(), words));
+    CArray<COLORREF> text;
+    CArray<COLORREF> background;
+    document->DetectTextColors({{words[0].Rect}, {words[1].Rect, LightOnDark}}, &text, &background);
+    for (const COLORREF color : {text[0], text[1], background[0], background[1]}) {
+        EXPECT_EQ(GetGValue(color), GetRValue(color)) << std::hex << color;
+        EXPECT_EQ(GetBValue(color), GetRValue(color)) << std::hex << color;
+    }
+    EXPECT_THAT(text, ElementsAre(IsColorNear(words[0].Text), IsColorNear(words[1].Text)));
+    EXPECT_THAT(background, ElementsAre(IsColorNear(words[0].Background), IsColorNear(words[1].Background)));
+}
+
 TEST_F(Areas, WordsAreGrayOnAGrayPageAndBlackOnWhiteOnABilevelOne)
 {
     const CArray<CRectWithValue> words{{{10, 10, 190, 60}}, {{10, 60, 190, 110}, LightOnDark}};

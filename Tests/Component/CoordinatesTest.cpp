@@ -1,5 +1,7 @@
 #include "ComponentTest.h"
 
+#include <numbers>
+
 namespace {
 
 using enum PrepareImageFlags;
@@ -143,6 +145,36 @@ protected:
     KestComPtr<IImageDocument> m_document;
 };
 
+// Black where a colour page is darker than middle grey.
+CPixels Thresholded(const CPixels& color)
+{
+    CPixels bilevel(color.Width, color.Height);
+    for (int y = 0; y < color.Height; ++y) {
+        for (int x = 0; x < color.Width; ++x) {
+            const int luminance = (77 * color.At(x, y, 0) + 150 * color.At(x, y, 1) + 29 * color.At(x, y, 2)) / 256;
+            bilevel.At(x, y) = luminance < 128 ? CPixels::Black : CPixels::White;
+        }
+    }
+    return bilevel;
+}
+
+// Of a colour page that is all black and white, and as large as its black-and-white copy, at an angle in degrees.
+class DeskewedColorPage : public CHostTest, public testing::WithParamInterface<double> {
+protected:
+    DeskewedColorPage()
+    {
+        CPixels page = SkewedPage(m_slope);
+        page.Fill(SquareAround(MarkCenter, MarkSize * 3), CPixels::White);
+        page.Fill(SquareAround(MarkCenter, MarkSize), CPixels::Black);
+        m_page = CPixels(page.Width, page.Height, ColorPixelBytes);
+        for (size_t i = 0; i < page.Samples.size(); ++i)
+            std::fill_n(&m_page.Samples[i * ColorPixelBytes], ColorPixelBytes, 255 - page.Samples[i]);
+    }
+
+    double m_slope = std::tan(GetParam() * std::numbers::pi / 180);
+    CPixels m_page;
+};
+
 using Coordinates = CHostTest;
 
 } // namespace
@@ -150,6 +182,7 @@ using Coordinates = CHostTest;
 INSTANTIATE_TEST_SUITE_P(Slopes, SkewedColorPage,
                          testing::Values(std::pair(0.055, false), std::pair(-0.055, false), std::pair(0.02, true),
                                          std::pair(-0.035, true)));
+INSTANTIATE_TEST_SUITE_P(Degrees, DeskewedColorPage, testing::Values(-4.6, -3.84, 1.2, 3.84, 4.6));
 
 TEST_P(SkewedColorPage, AMarkIsFoundWhereTheConversionsSayInAllSixImages)
 {
@@ -257,4 +290,63 @@ TEST_F(Coordinates, AListBecomesTheBandsOfItsUnionAndMustLieInItsImage)
     EXPECT_ASSERTION(document->ConvertPoint(ImageType::Color, ImageType{-1}, &point));
     EXPECT_ASSERTION(document->ConvertPoint(ImageType::Color, ImageType::Preview, &point));
     EXPECT_ASSERTION(document->ConvertPointToParent(ImageType::Color, ImageType::Color, &point));
+}
+
+TEST_P(DeskewedColorPage, LiesOnTheDeskewedBlackAndWhitePageToThePixel)
+{
+    const auto document = OpenPrepared(m_page, MeasureSkew);
+    ASSERT_NEAR(document->GetSkewSlope().ToDouble(), m_slope, 0.003);
+    ASSERT_EQ(Thresholded(Render(*document, ImageType::Color)), Render(*document, ImageType::Bilevel));
+    EXPECT_EQ(Thresholded(Render(*document, ImageType::DeskewedColor)), Render(*document, ImageType::DeskewedBilevel));
+}
+
+// The two pages lie on each other when deskewed, so what holds between the black-and-white ones holds exactly here.
+TEST_P(DeskewedColorPage, ConvertsAsTheBlackAndWhitePageDoes)
+{
+    const auto document = OpenPrepared(m_page, MeasureSkew);
+    const CRect page = BoundsOf(*document, ImageType::Color);
+    const CRect deskewed = BoundsOf(*document, ImageType::DeskewedColor);
+    ASSERT_EQ(page, BoundsOf(*document, ImageType::Bilevel));
+    ASSERT_EQ(deskewed, BoundsOf(*document, ImageType::DeskewedBilevel));
+
+    std::minstd_rand random;
+    const auto someRects = [&](const CRect& bounds) {
+        std::vector<CRect> rects{SquareAround(MarkCenter, MarkSize),
+                                 bounds,
+                                 {0, 0, 1, 1},
+                                 {bounds.right - 1, bounds.bottom - 1, bounds.right, bounds.bottom}};
+        for (int i = 0; i < 20; ++i) {
+            const int left = random() % bounds.right;
+            const int top = random() % bounds.bottom;
+            rects.push_back({left, top, left + 1 + int(random() % (bounds.right - left)),
+                             top + 1 + int(random() % (bounds.bottom - top))});
+        }
+        return rects;
+    };
+    const auto expectAlike = [&](ImageType from, ImageType to, ImageType bilevelFrom, ImageType bilevelTo,
+                                 const CRect& rect) {
+        SCOPED_TRACE(testing::Message() << "from " << ToNumber(from) << " to " << ToNumber(to) << ", "
+                                        << testing::PrintToString(rect));
+        CPoint point = rect.TopLeft();
+        CPoint bilevelPoint = point;
+        document->ConvertPoint(from, to, &point);
+        document->ConvertPoint(bilevelFrom, bilevelTo, &bilevelPoint);
+        EXPECT_EQ(point, bilevelPoint);
+
+        CRect converted = rect;
+        CRect bilevelConverted = rect;
+        document->ConvertRect(from, to, &converted);
+        document->ConvertRect(bilevelFrom, bilevelTo, &bilevelConverted);
+        EXPECT_EQ(converted, bilevelConverted);
+
+        CArray<CRect> list{rect, SquareAround(MarkCenter, MarkSize)};
+        CArray<CRect> bilevelList = list;
+        document->ConvertRects(from, to, &list);
+        document->ConvertRects(bilevelFrom, bilevelTo, &bilevelList);
+        EXPECT_EQ(list, bilevelList);
+    };
+    for (const CRect& rect : someRects(page))
+        expectAlike(ImageType::Color, ImageType::DeskewedColor, ImageType::Bilevel, ImageType::DeskewedBilevel, rect);
+    for (const CRect& rect : someRects(deskewed))
+        expectAlike(ImageType::DeskewedColor, ImageType::Color, ImageType::DeskewedBilevel, ImageType::Bilevel, rect);
 }

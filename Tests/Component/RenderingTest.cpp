@@ -104,9 +104,7 @@ TEST_P(SaveFormat, GivesTheRightPictureOfEveryImageAtEveryZoom)
             const CPixels expected = WithChannels(Zoomed(BlockPage(colorClass), zoom), ChannelsOf(savedClass));
             EXPECT_LT(MeanDifference(saved, WithChannels(expected, saved.Channels)), JpegDifference);
             if (isLossless && zoom == 1 && colorClass <= savedClass) {
-                // Grey reaches RGB by way of YCC, which takes up to 3 off green.
-                const bool isMadeColor = savedClass == ImageColorClass::Color && colorClass != savedClass;
-                EXPECT_LE(MeanDifference(saved, WithChannels(Render(image), saved.Channels)), isMadeColor ? 1 : 0);
+                EXPECT_EQ(saved, WithChannels(Render(image), saved.Channels));
             }
 
             CArray<PageInfoRecord> pages;
@@ -223,6 +221,24 @@ TEST_F(Rendering, CutBoxesLeaveWhiteBetweenThemAndPaintTakesTheNearestColor)
          {std::pair(red, RGB(255, 0, 0)), {yellow, RGB(255, 255, 128)}, {between, WhiteColor}}) {
         for (const auto channelOf : {GetRValue, GetGValue, GetBValue})
             EXPECT_NEAR(channelOf(ColorAt(color, point)), channelOf(expected), 6);
+    }
+    EXPECT_EQ(ColorAt(color, between), WhiteColor);
+}
+
+TEST_F(Rendering, WhatDeskewingAddsToAColorPageIsWhite)
+{
+    for (const double slope : {0.04, -0.04}) {
+        SCOPED_TRACE(slope);
+        const auto document = OpenPrepared(ScannedPage(SkewedPage(slope), ColorPixelBytes), MeasureSkew);
+        ASSERT_NE(document->GetSkewSlope(), 0);
+
+        // Either way the first line of the page lies below the top left corner, and its first column to the right of
+        // it.
+        const Bytes white(ColorPixelBytes, 255);
+        EXPECT_EQ(Cropped(Render(*document, ImageType::DeskewedColor), {0, 0, 1, 1}).Samples, white);
+        EXPECT_EQ(Render(*document, ImageType::DeskewedColor, {.Cut = {{0, 0, 1, 1}}}).Samples, white);
+        const CPixels zoomed = Render(*document, ImageType::DeskewedColor, {.Cut = {{0, 0, 3, 3}}, .Zoom = 2});
+        EXPECT_EQ(Cropped(zoomed, {0, 0, 1, 1}).Samples, white);
     }
 }
 

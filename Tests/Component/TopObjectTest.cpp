@@ -230,6 +230,13 @@ TEST_F(TopObjectTest, CopiesAPreparedFileOnlyWhenItSatisfiesTheMode)
         mode->SetResolution(resolution.cx, resolution.cy);
         EXPECT_FALSE(isCopied(mode)) << resolution.cx;
     }
+
+    // A preview as large as its page is what any box that holds the page gives.
+    const auto wide = NewMode(AddPreview);
+    wide->SetPreviewSize({1000, 1000});
+    const CUnicodeString whole = ConvertPages(source, wide.Get()).First();
+    EXPECT_EQ(BoundsOf(*OpenDocument(whole), ImageType::Preview).Size(), SmallPage().Size());
+    EXPECT_EQ(ReadBytes(ConvertPages(whole, wide.Get()).First()), ReadBytes(whole));
 }
 
 TEST_F(TopObjectTest, AppliesEverySettingOfTheMode)

@@ -312,6 +312,24 @@ TEST_F(PageExport, AStreamNarrowerThanItsPreviewGetsThePreviewOfItsPage)
     }
 }
 
+TEST_F(PageExport, APreviewGrowsNoLargerThanItsPage)
+{
+    const CPixels page = RandomBilevelPage(20, 5, 0.5, 1);
+    const CExportSettings settings = Settings(Flags::AddPreview);
+    ASSERT_GT(settings.PreviewSize.cx, page.Width);
+    ASSERT_GT(settings.PreviewSize.cy, page.Height);
+
+    Export(page, Type::RLE, settings);
+    EXPECT_THAT(Pages(), ElementsAre("T.6 20x5x1 300x300 #32939 #32951", "raw 20x5x1 300x300 preview"));
+    EXPECT_EQ(ReadTiffPage(m_target, 1), page);
+    ExportStream(page, Type::RLE, UnknownHeight, settings);
+    EXPECT_EQ(ReadTiffPage(m_target, 1), page);
+
+    const CPixels gray = ScannedPage(page, 1);
+    ExportPair(page, gray, settings);
+    EXPECT_EQ(ReadTiffPage(m_target, 2), gray);
+}
+
 TEST_F(PageExport, APairIsAlwaysMeasuredAndNeverBinarizedAgain)
 {
     const CPixels page = TextPage(300, 200);
@@ -375,9 +393,7 @@ TEST_P(PageDeskew, LeavesEveryPageStraight)
     };
     EXPECT_NEAR(measureAgain(*deskewed.First), 0, Tolerance);
     if (deskewed.Second != nullptr) {
-        // The colour corrector cuts the reciprocal of the tangent to a whole number, and so turns a little too far.
-        const double turned = 1 / std::trunc(1 / measured);
-        EXPECT_NEAR(measureAgain(*deskewed.Second), slope - turned, Tolerance);
+        EXPECT_NEAR(measureAgain(*deskewed.Second), 0, Tolerance);
     }
 }
 

@@ -31,9 +31,13 @@ CPixels Apply(const CFactory& factory, const CPixels& page, ImageColorType type)
     return result;
 }
 
-CPixels CutModel(const CPixels& page, const std::vector<CRect>& boxes, const CRect& bounds)
+// White is no darkness, full light in RGB, and full luminance without chroma in YCC.
+CPixels CutModel(const CPixels& page, ImageColorType type, const std::vector<CRect>& boxes, const CRect& bounds)
 {
-    CPixels result(bounds.Width(), bounds.Height(), page.Channels, page.Channels == 3 ? 0xFF : 0);
+    const Bytes white = type == Type::YCC ? Bytes{255, 0, 0} : Bytes(page.Channels, type == Type::RGB ? 255 : 0);
+    CPixels result(bounds.Width(), bounds.Height(), page.Channels);
+    for (size_t i = 0; i < result.Samples.size(); ++i)
+        result.Samples[i] = white[i % white.size()];
     for (const CRect& box : boxes) {
         const CRect onPage = IntersectRect(box, CRect::OfSize(page.Size()));
         for (int y = onPage.top; y < onPage.bottom; ++y) {
@@ -98,11 +102,11 @@ TEST(PumpFactories, CutBoxesCropsAndPadsOnEverySide)
         {{{19, 9, 22, 11}}, {19, 9, 22, 11}},
         {{{-2, 4, 5, 6}, {8, -3, 12, 5}}, {-2, -3, 12, 6}},
     };
-    for (const ImageColorType type : {Type::RLE, Type::Gray8, Type::RGB}) {
+    for (const ImageColorType type : {Type::RLE, Type::Gray8, Type::RGB, Type::YCC}) {
         const CPixels page = SamplePage(type, 20, 10);
         for (const auto& boxCase : cases) {
             EXPECT_EQ(Apply([&](CPageLayout& layout) { return CreateCutBoxesPump(layout, boxCase.first); }, page, type),
-                      CutModel(page, boxCase.first, boxCase.second));
+                      CutModel(page, type, boxCase.first, boxCase.second));
         }
     }
 }

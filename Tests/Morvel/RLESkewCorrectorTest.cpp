@@ -140,13 +140,4 @@ TEST(SkewTangent, HalvesLargeTerms)
     EXPECT_EQ(ErrorKeyOf([] { NormalizeSkewTangent(rational::unreduced(0, 0)); }), "ERR_ASSERTION");
 }
 
-TEST(SkewTangent, HasASineWhateverItsTerms)
-{
-    EXPECT_EQ(GetSkewSine({-1, 10}), rational(199, 2000));
-    for (const rational tangent : {rational(37, 2000), rational(123, 10000), rational(INT32_MAX - 1, INT32_MAX)}) {
-        const double value = tangent.ToDouble();
-        EXPECT_NEAR(GetSkewSine(tangent).ToDouble(), value * (1 - value * value / 2), 1e-9);
-    }
-}
-
 } // namespace

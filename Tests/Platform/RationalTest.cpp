@@ -31,13 +31,15 @@ TEST(Rational, RoundsEachWay)
     EXPECT_EQ(roundings(-4), (std::array{-4, -4, -4, -4}));
 }
 
-// The expected terms are those of Python's Fraction.limit_denominator.
+// The expected terms are those of Python's Fraction.limit_denominator, of the reciprocal where the numerator is the
+// longer term.
 TEST(Rational, TermsThatDoNotFitGiveTheNearestFraction)
 {
     EXPECT_EQ(Terms(rational(37, 2000) * (1 - rational(37 * 37, 2 * 2000 * 2000))), std::pair(39410961, 2130686830));
     EXPECT_EQ(Terms(rational(1, int64_t{3} * MaxTerm)), std::pair(0, 1));
     EXPECT_EQ(Terms(rational(2, int64_t{3} * MaxTerm)), std::pair(1, MaxTerm));
     EXPECT_EQ(Terms(rational(int64_t{MaxTerm} * 3 - 1, 3)), std::pair(MaxTerm, 1));
+    EXPECT_EQ(Terms(rational(MaxTerm, 1000) * rational(7, 3)), std::pair(2074469203, 414));
 }
 
 TEST(Rational, OnlyAValueOutOfRangeOverflows)

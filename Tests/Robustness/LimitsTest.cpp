@@ -84,7 +84,7 @@ void Extremes::ExpectToSurvive(const CPixels& page, double tolerance)
     EXPECT_LE(MeanDifference(Render(*document.Get(), DeskewedColor), page), tolerance);
     const CPixels bilevel = Render(*document.Get(), DeskewedBilevel);
     const CSize preview = Render(*document.Get(), Preview).Size();
-    EXPECT_EQ(std::max(preview.cx, preview.cy), 100);
+    EXPECT_EQ(std::max(preview.cx, preview.cy), std::min(std::max(page.Width, page.Height), 100));
 
     document->Transform(ImageRotation::Right, TransformFlags::None);
     document->Save();

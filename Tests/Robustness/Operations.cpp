@@ -3,6 +3,7 @@
 #include "PageFixtures.h"
 
 #include <map>
+#include <png.h>
 
 namespace {
 
@@ -40,6 +41,31 @@ CUnicodeString WriteScan(const CStage& stage, FileFormatCode format)
     });
 }
 
+// Its passes are too large for memory alone, and go to temporary files as they are read.
+CUnicodeString WriteInterlacedPng(const CStage& stage)
+{
+    return WritePage(stage, "interlaced", [&](const CUnicodeString&) {
+        CPixels page(640, 600, ColorPixelBytes);
+        Bytes file;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        const auto write = [](png_structp state, png_bytep bytes, size_t count) {
+            std::copy_n(bytes, count, std::back_inserter(*static_cast<Bytes*>(png_get_io_ptr(state))));
+        };
+        png_set_write_fn(png, &file, write, [](png_structp) {});
+        png_set_compression_buffer_size(png, 1 << 20);
+        png_set_IHDR(png, info, page.Width, page.Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, 0, 0);
+        png_write_info(png, info);
+        for (int pass = png_set_interlace_handling(png); pass > 0; --pass) {
+            for (int y = 0; y < page.Height; ++y)
+                png_write_row(png, &page.At(0, y));
+        }
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        stage.Folder.Write(SourceName, file);
+    });
+}
+
 CUnicodeString WriteTwoScans(const CStage& stage)
 {
     return WritePage(stage, "two pages", [](const CUnicodeString& name) {
@@ -70,6 +96,11 @@ CCall Prepare(CStage& stage, const CUnicodeString& source, const KestComPtr<IPre
 COperation PrepareScan(const std::string& name, FileFormatCode format, PrepareImageFlags flags)
 {
     return {name, [=](CStage& stage) { return Prepare(stage, WriteScan(stage, format), NewMode(flags)); }};
+}
+
+CCall PrepareInterlacedPng(CStage& stage)
+{
+    return Prepare(stage, WriteInterlacedPng(stage), NewMode(PrepareImageFlags::BilevelOnly));
 }
 
 CCall PrepareTwoTurnedPages(CStage& stage)
@@ -210,6 +241,7 @@ std::vector<COperation> AllOperations()
         PrepareScan("PrepareJpegFully", JpegColor, FullPreparation),
         PrepareScan("PreparePng", PngGray, PrepareImageFlags::BilevelOnly),
         PrepareScan("PreparePcx", PcxGray, PrepareImageFlags::BilevelOnly),
+        {"PrepareInterlacedPng", PrepareInterlacedPng},
         {"PrepareTwoTurnedPages", PrepareTwoTurnedPages},
         {"PrepareAgain", PrepareAgain},
         {"PrepareByCopying", PrepareByCopying},

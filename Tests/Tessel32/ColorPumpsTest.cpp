@@ -53,9 +53,40 @@ TEST(ColorPumps, YCCBecomesRGBWithGreenFromTheUnclampedChannels)
     ExpectEachPixel<CYCCToRGBPump>([](int y, int cb, int cr) {
         const int red = (256 * y + 358 * static_cast<int8_t>(cr)) >> 8;
         const int blue = (256 * y + 454 * static_cast<int8_t>(cb)) >> 8;
-        const int green = (6912 * y - 2079 * red - 783 * blue) >> 12;
+        const int green = (6991 * y - 2103 * red - 792 * blue) >> 12;
         return std::vector{std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255)};
     });
+}
+
+TEST(ColorPumps, YCCBecomesRGBAsTheExactInverseOfTheLuminanceGivesIt)
+{
+    Bytes greys;
+    for (int y = 0; y <= 255; ++y)
+        greys.insert(greys.end(), {static_cast<uint8_t>(y), 0, 0});
+    const Bytes rgb = Convert<CYCCToRGBPump>(greys);
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        ASSERT_EQ((Bytes{rgb[i], rgb[i + 1], rgb[i + 2]}), Bytes(3, greys[i])) << "a grey of luminance " << i / 3;
+
+    // Red and blue from the chroma, and green from the luminance solved for it; only the integer division is lost.
+    const auto inverse = [](double y, double cb, double cr) {
+        const double red = y + cr * 358 / 256;
+        const double blue = y + cb * 454 / 256;
+        const double green = (256 * y - 77 * red - 29 * blue) / 150;
+        return std::array{red, green, blue};
+    };
+    const Bytes ycc = ManyPixels();
+    const Bytes converted = Convert<CYCCToRGBPump>(ycc);
+    for (size_t i = 0; i < ycc.size(); i += 3) {
+        const auto exact = inverse(ycc[i], static_cast<int8_t>(ycc[i + 1]), static_cast<int8_t>(ycc[i + 2]));
+        for (int channel = 0; channel < 3; ++channel)
+            ASSERT_NEAR(converted[i + channel], std::clamp(exact[channel], 0.0, 255.0), 1) << "pixel " << i / 3;
+    }
+
+    // The way there keeps B - Y in steps of 16/9 and R - Y in steps of 32/23, so the way back may miss by those.
+    const Bytes original = ManyPixels();
+    const Bytes back = Convert<CYCCToRGBPump>(Convert<CRGBToYCCPump>(original));
+    for (size_t i = 0; i < original.size(); ++i)
+        ASSERT_NEAR(back[i], original[i], 3) << "pixel " << i / 3 << ", channel " << i % 3;
 }
 
 TEST(ColorPumps, ChannelsAreRearrangedAndInverted)

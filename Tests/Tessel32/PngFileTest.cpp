@@ -1,9 +1,11 @@
+#include "ByteOrder.h"
 #include "ImageFile.h"
 #include "PumpRuns.h"
 #include "Scratch.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -14,6 +16,7 @@ struct CPngKind {
     int ColorType = PNG_COLOR_TYPE_GRAY;
     int Bits = 8;
     int Interlace = PNG_INTERLACE_NONE;
+    CSize Size = {Width, Height};
 };
 
 // A file made by the library, and the darkness or RGB samples that it shows.
@@ -22,20 +25,24 @@ struct CPngSample {
     CPixels Page;
 };
 
+void AppendTo(png_structp state, png_bytep bytes, size_t count)
+{
+    std::copy_n(bytes, count, std::back_inserter(*static_cast<Bytes*>(png_get_io_ptr(state))));
+}
+
 CPngSample MakePng(
     CPngKind kind, const std::function<void(png_structp, png_infop)>& addChunks = [](auto, auto) {})
 {
     const bool isColor = (kind.ColorType & PNG_COLOR_MASK_COLOR) != 0;
     const bool hasPalette = kind.ColorType == PNG_COLOR_TYPE_PALETTE;
-    CPngSample sample{{}, CPixels(Width, Height, isColor ? 3 : 1)};
+    const int width = kind.Size.cx;
+    const int height = kind.Size.cy;
+    CPngSample sample{{}, CPixels(width, height, isColor ? 3 : 1)};
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    const auto write = [](png_structp state, png_bytep bytes, size_t count) {
-        std::copy_n(bytes, count, std::back_inserter(*static_cast<Bytes*>(png_get_io_ptr(state))));
-    };
-    png_set_write_fn(png, &sample.File, write, [](png_structp) {});
-    png_set_IHDR(png, info, Width, Height, kind.Bits, kind.ColorType, kind.Interlace, 0, 0);
+    png_set_write_fn(png, &sample.File, AppendTo, [](png_structp) {});
+    png_set_IHDR(png, info, width, height, kind.Bits, kind.ColorType, kind.Interlace, 0, 0);
 
     const int maxSample = (1 << std::min(kind.Bits, 8)) - 1;
     const Bytes palette = RandomBytes(3 * 256, 1);
@@ -48,18 +55,18 @@ CPngSample MakePng(
     png_set_packing(png);
 
     const int sampleBytes = kind.Bits == 16 ? 2 : 1;
-    CPixels stored = RandomPage(Width, Height, png_get_channels(png, info) * sampleBytes, 2);
+    CPixels stored = RandomPage(width, height, png_get_channels(png, info) * sampleBytes, 2);
     for (uint8_t& value : stored.Samples)
         value &= maxSample;
     for (int pass = png_set_interlace_handling(png); pass > 0; --pass) {
-        for (int y = 0; y < Height; ++y)
+        for (int y = 0; y < height; ++y)
             png_write_row(png, &stored.At(0, y));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
 
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             for (int channel = 0; channel < sample.Page.Channels; ++channel) {
                 const int value =
                     hasPalette ? palette[3 * stored.At(x, y) + channel] : stored.At(x, y, channel * sampleBytes);
@@ -68,6 +75,41 @@ CPngSample MakePng(
         }
     }
     return sample;
+}
+
+void AppendChunk(Bytes& file, std::string_view type, const Bytes& data)
+{
+    Bytes chunk(8 + data.size() + 4);
+    StoreInteger<uint32_t>(chunk, 0, static_cast<uint32_t>(data.size()), std::endian::big);
+    std::ranges::copy(type, chunk.begin() + 4);
+    std::ranges::copy(data, chunk.begin() + 8);
+    const uint32_t checksum = crc32(0, &chunk[4], static_cast<uInt>(4 + data.size()));
+    StoreInteger<uint32_t>(chunk, 8 + data.size(), checksum, std::endian::big);
+    file.insert(file.end(), chunk.begin(), chunk.end());
+}
+
+// An interlaced grey page of 30000 by 30000 pixels, whose data fill the first thousand rows of the first pass and end:
+// a few kilobytes of data, where the whole page needs 870 at least.
+Bytes MakeHollowPng()
+{
+    constexpr uint32_t Size = 30000;
+    Bytes header(13);
+    StoreInteger<uint32_t>(header, 0, Size, std::endian::big);
+    StoreInteger<uint32_t>(header, 4, Size, std::endian::big);
+    header[8] = 8;
+    header[12] = PNG_INTERLACE_ADAM7;
+
+    const Bytes rows(1000 * (1 + Size / 8));
+    Bytes data(compressBound(static_cast<uLong>(rows.size())));
+    uLongf dataBytes = data.size();
+    EXPECT_EQ(compress(data.data(), &dataBytes, rows.data(), static_cast<uLong>(rows.size())), Z_OK);
+    data.resize(dataBytes);
+
+    Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    AppendChunk(file, "IHDR", header);
+    AppendChunk(file, "IDAT", data);
+    AppendChunk(file, "IEND", {});
+    return file;
 }
 
 // The samples of a file as the library reads them: luminance or RGB.
@@ -147,6 +189,55 @@ TEST_F(PngFile, ReadsEveryColorTypeAndDepthWholeAndInPart)
             }
         }
     }
+}
+
+// A page of a few pixels lacks some of the passes, or some of their rows or columns.
+TEST_F(PngFile, ReadsAnInterlacedPageAsItsTwinAtAnySize)
+{
+    const std::pair<CPngKind, ImageColorType> kinds[] = {
+        {{PNG_COLOR_TYPE_GRAY, 1}, ImageColorType::Bitmap},
+        {{PNG_COLOR_TYPE_GRAY, 2}, ImageColorType::Gray2},
+        {{PNG_COLOR_TYPE_RGB, 8}, ImageColorType::RGB},
+    };
+    for (const CSize size : {CSize{1, 1}, CSize{2, 9}, CSize{5, 3}, CSize{9, 2}, CSize{33, 1}, CSize{3, 17}}) {
+        for (const auto& [kind, type] : kinds) {
+            SCOPED_TRACE(testing::Message() << size.cx << " by " << size.cy << ", " << kind.Bits << " bits");
+            const Bytes twin = MakePng({kind.ColorType, kind.Bits, PNG_INTERLACE_NONE, size}).File;
+            EXPECT_EQ(Read(MakePng({kind.ColorType, kind.Bits, PNG_INTERLACE_ADAM7, size}).File, type),
+                      Read(twin, type));
+        }
+    }
+}
+
+TEST_F(PngFile, KeepsALargeInterlacedPageInTemporaryFiles)
+{
+    const CSize size{700, 600};
+    const auto [file, page] = MakePng({PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_ADAM7, size});
+    const Bytes twin = MakePng({PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE, size}).File;
+    const auto read = [&](const Bytes& png, CLineRange lines = {}) {
+        return RunSource(Open(png, ImageColorType::RGB)->CreateReadPipe(lines));
+    };
+    EXPECT_EQ(read(file), page.Samples);
+    const int rowBytes = size.cx * ColorPixelBytes;
+    EXPECT_EQ(read(file, {123, 300}),
+              Bytes(page.Samples.begin() + 123 * rowBytes, page.Samples.begin() + 423 * rowBytes));
+    EXPECT_TRUE(m_folder.TempFiles().empty());
+
+    setenv("TMPDIR", m_folder.Path("missing").c_str(), 1);
+    EXPECT_EQ(ErrorKeyOf([&] { read(file); }), "ERR_FILE");
+    EXPECT_EQ(read(twin), page.Samples);
+    const auto [small, smallPage] = MakePng({PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_ADAM7});
+    EXPECT_EQ(read(small), smallPage.Samples);
+}
+
+// An interlaced page is decoded whole before its first line is delivered: a file that cannot fill its page is refused
+// before any of it is kept.
+TEST_F(PngFile, RefusesAnInterlacedFileThatCannotFillItsPage)
+{
+    const Bytes sound = MakePng({PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_ADAM7, {700, 600}}).File;
+    setenv("TMPDIR", m_folder.Path("missing").c_str(), 1);
+    EXPECT_EQ(ErrorOf({sound.begin(), sound.begin() + sound.size() / 2}), "ERR_TSL32_INVALID_IMAGE_FILE");
+    EXPECT_EQ(ErrorOf(MakeHollowPng()), "ERR_TSL32_INVALID_IMAGE_FILE");
 }
 
 TEST_F(PngFile, OpensInTheNativeTypeOfItsColorClass)

@@ -1,10 +1,10 @@
 #include "ColorBoxesPumps.h"
 
+#include "ColorFormulas.h"
+
 #include <cstring>
 
 namespace {
-
-constexpr COLORREF YCCWhite = RGB(UINT8_MAX, 0, 0);
 
 void Complement(std::span<uint8_t> bytes)
 {
@@ -43,7 +43,7 @@ ProcessResult CColorBoxesPump::Process()
 CColorCutBoxesPump::CColorCutBoxesPump(const CPageLayout& layout, std::span<const CRect> boxes)
     : CColorBoxesPump(layout)
     , m_outside(boxes, layout.Width, CBoxMask::Side::Outside)
-    , m_white(layout.ColorType == ImageColorType::YCC ? YCCWhite : WhiteColor)
+    , m_white(GetWhitePixel(layout.ColorType))
 {
     Assert(AreBoxesBoundedBy(boxes, layout.Size()));
 }
@@ -51,7 +51,7 @@ CColorCutBoxesPump::CColorCutBoxesPump(const CPageLayout& layout, std::span<cons
 void CColorCutBoxesPump::ChangeLine(uint8_t* line)
 {
     for (const CRun run : RLELineRuns(m_outside.TakeLine()))
-        PaintInterval(line, PixelBytes(), {run.Start, run.End, m_white});
+        FillWithPixel({line + run.Start * PixelBytes(), line + run.End * PixelBytes()}, m_white);
 }
 
 CColorPaintBoxesPump::CColorPaintBoxesPump(const CPageLayout& layout, std::span<const CRect> boxes,

@@ -35,7 +35,7 @@ private:
     void ChangeLine(uint8_t* line) override;
 
     CBoxMask m_outside;
-    COLORREF m_white;
+    std::span<const uint8_t> m_white; // a pixel
 };
 
 // Fills each box with its colour: a grey for grey lines, and Y, Cb, Cr from the low byte up for YCC lines. Where boxes

@@ -8,12 +8,12 @@ CAddLinesPump::CAddLinesPump(int above, int below, int height)
     Assert(above >= 0 && below >= 0);
 }
 
-CAddLinesPump::CAddLinesPump(int above, int below, int height, int lineBytes, uint8_t fill)
+CAddLinesPump::CAddLinesPump(int above, int below, int height, int lineBytes, std::span<const uint8_t> fillPixel)
     : CLineCountingPump(lineBytes)
     , m_above(above)
     , m_below(below)
     , m_height(height)
-    , m_fill(fill)
+    , m_fillPixel(fillPixel)
 {
     Assert(above >= 0 && below >= 0);
 }
@@ -22,11 +22,11 @@ ProcessResult CAddLinesPump::Process()
 {
     const int64_t pageEnd = m_above + m_height;
     if (Line() < m_above)
-        return AddLinesUntil(m_above, m_fill);
+        return AddLinesUntil(m_above, m_fillPixel);
     if (Line() < pageEnd)
         return PassLinesUntil(pageEnd);
     if (Line() < pageEnd + m_below)
-        return AddLinesUntil(pageEnd + m_below, m_fill);
+        return AddLinesUntil(pageEnd + m_below, m_fillPixel);
     return PassLinesUntil(NoEnd);
 }
 
@@ -35,7 +35,7 @@ CRLEExpandHeightPump::CRLEExpandHeightPump(int above, int below, int height)
 {
 }
 
-CExpandHeightPump::CExpandHeightPump(int above, int below, int pixelBytes, int width, int height, uint8_t fill)
-    : CAddLinesPump(above, below, height, width * pixelBytes, fill)
+CExpandHeightPump::CExpandHeightPump(int above, int below, int width, int height, std::span<const uint8_t> fillPixel)
+    : CAddLinesPump(above, below, height, width * static_cast<int>(fillPixel.size()), fillPixel)
 {
 }

@@ -9,13 +9,13 @@ public:
 
 protected:
     CAddLinesPump(int above, int below, int height);
-    CAddLinesPump(int above, int below, int height, int lineBytes, uint8_t fill);
+    CAddLinesPump(int above, int below, int height, int lineBytes, std::span<const uint8_t> fillPixel);
 
 private:
     int64_t m_above;
     int64_t m_below;
     int64_t m_height;
-    uint8_t m_fill = 0;
+    CArray<uint8_t> m_fillPixel;
 };
 
 // The added lines are white.
@@ -24,8 +24,8 @@ public:
     CRLEExpandHeightPump(int above, int below, int height);
 };
 
-// The added lines are made of the fill byte.
+// The added lines are made of copies of the fill pixel.
 class CExpandHeightPump : public CAddLinesPump {
 public:
-    CExpandHeightPump(int above, int below, int pixelBytes, int width, int height, uint8_t fill);
+    CExpandHeightPump(int above, int below, int width, int height, std::span<const uint8_t> fillPixel);
 };

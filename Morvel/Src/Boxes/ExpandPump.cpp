@@ -1,5 +1,7 @@
 #include "ExpandPump.h"
 
+#include "ColorFormulas.h"
+
 #include <cstring>
 
 namespace {
@@ -13,20 +15,23 @@ int PaddedLineBytes(int leftBytes, int rightBytes, int lineBytes)
 
 } // namespace
 
-CExpandPump::CExpandPump(int leftBytes, int rightBytes, int lineBytes, uint8_t fill)
+CExpandPump::CExpandPump(int leftBytes, int rightBytes, int lineBytes, std::span<const uint8_t> fillPixel)
     : CUnitConvertPump(lineBytes, PaddedLineBytes(leftBytes, rightBytes, lineBytes))
     , m_leftBytes(leftBytes)
     , m_rightBytes(rightBytes)
     , m_lineBytes(lineBytes)
-    , m_fill(fill)
+    , m_fillPixel(fillPixel)
 {
+    Assert(!fillPixel.empty() && leftBytes % fillPixel.size() == 0 && rightBytes % fillPixel.size() == 0);
 }
 
 void CExpandPump::Convert(std::span<const uint8_t> input, uint8_t* output) const
 {
     for (; !input.empty(); input = input.subspan(m_lineBytes)) {
-        output = std::fill_n(output, m_leftBytes, m_fill);
-        std::memmove(output, input.data(), m_lineBytes);
-        output = std::fill_n(output + m_lineBytes, m_rightBytes, m_fill);
+        std::memmove(output + m_leftBytes, input.data(), m_lineBytes);
+        FillWithPixel({output, output + m_leftBytes}, m_fillPixel);
+        output += m_leftBytes + m_lineBytes;
+        FillWithPixel({output, output + m_rightBytes}, m_fillPixel);
+        output += m_rightBytes;
     }
 }

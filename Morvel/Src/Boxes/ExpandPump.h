@@ -2,10 +2,10 @@
 
 #include "UnitConvertPump.h"
 
-// Pads every line on both sides with a byte.
+// Pads every line on both sides with copies of a pixel. The padding holds whole pixels.
 class CExpandPump : public CUnitConvertPump {
 public:
-    CExpandPump(int leftBytes, int rightBytes, int lineBytes, uint8_t fill);
+    CExpandPump(int leftBytes, int rightBytes, int lineBytes, std::span<const uint8_t> fillPixel);
 
 private:
     void Convert(std::span<const uint8_t> input, uint8_t* output) const override;
@@ -13,5 +13,5 @@ private:
     int m_leftBytes;
     int m_rightBytes;
     int m_lineBytes;
-    uint8_t m_fill;
+    CArray<uint8_t> m_fillPixel;
 };

@@ -1,5 +1,6 @@
 #include "LineCountingPump.h"
 
+#include "ColorFormulas.h"
 #include "RLELine.h"
 
 CLineCountingPump::CLineCountingPump()
@@ -37,7 +38,7 @@ ProcessResult CLineCountingPump::DropLinesUntil(int64_t end)
     return ProcessResult::CallAgain;
 }
 
-ProcessResult CLineCountingPump::AddLinesUntil(int64_t end, uint8_t fill)
+ProcessResult CLineCountingPump::AddLinesUntil(int64_t end, std::span<const uint8_t> fillPixel)
 {
     const std::span<uint8_t> room = GetOutputBlock(0, (end - m_line) * m_unitBytes, m_unitBytes);
     if (room.empty())
@@ -47,7 +48,7 @@ ProcessResult CLineCountingPump::AddLinesUntil(int64_t end, uint8_t fill)
     if (m_isRunLength)
         std::fill_n(AsRuns(room.data()), lineCount, RLETerminator);
     else
-        std::ranges::fill(room, fill);
+        FillWithPixel(room, fillPixel);
     Commit(0, room.size());
     m_line += lineCount;
     return ProcessResult::CallAgain;

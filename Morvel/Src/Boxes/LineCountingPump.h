@@ -19,10 +19,11 @@ protected:
     // The lines passed on, dropped and added so far.
     int64_t Line() const { return m_line; }
 
-    // Each does what it can until Line() reaches the end. An added run-length line is empty, whatever the fill.
+    // Each does what it can until Line() reaches the end. An added line of fixed size is made of copies of the fill
+    // pixel, and an added run-length line is empty.
     ProcessResult PassLinesUntil(int64_t end);
     ProcessResult DropLinesUntil(int64_t end);
-    ProcessResult AddLinesUntil(int64_t end, uint8_t fill);
+    ProcessResult AddLinesUntil(int64_t end, std::span<const uint8_t> fillPixel);
 
 private:
     int64_t CountLinesUntil(int64_t end, std::span<const uint8_t> block);

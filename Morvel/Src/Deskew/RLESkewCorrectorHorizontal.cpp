@@ -21,8 +21,7 @@ CRun* CRLESkewCorrectorHorizontal::TransformLines(RLELine lines, CRun* output, i
 {
     Assert(lineCount <= m_height - m_linesDone);
     for (int i = 0; i < lineCount; ++i) {
-        const int drift = GetSkewShift(m_tangent, ++m_linesDone);
-        CRun* const end = RLEShiftLines(lines, output, m_tangent > 0 ? drift : m_fullShift - drift, 1);
+        CRun* const end = RLEShiftLines(lines, output, GetSkewLineShift(m_tangent, m_linesDone++, m_height), 1);
         lines += end - output;
         output = end;
     }

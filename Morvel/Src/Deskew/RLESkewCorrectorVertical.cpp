@@ -1,18 +1,10 @@
 #include "RLESkewCorrectorVertical.h"
 
 #include "ImageLog.h"
-#include "SkewTangent.h"
 
 namespace {
 
 constexpr int KilobyteBytes = 1024;
-
-// The first column whose drift rounds to that many steps, which are 1 at least.
-int GetStripEdge(rational tangent, int steps)
-{
-    const int64_t rise = std::abs(tangent.Numerator());
-    return static_cast<int>(((2 * int64_t{steps} - 1) * tangent.Denominator() + rise - 1) / (2 * rise));
-}
 
 // The first run that ends beyond a column, or the terminator. The search goes either way from a run nearby.
 const CRun* SeekRun(RLELine line, const CRun* nearby, int column)
@@ -44,20 +36,12 @@ CRun* AppendRuns(const CRun* run, int left, int right, const CRun* outputBegin, 
 
 } // namespace
 
-CRLESkewCorrectorVertical::CRLESkewCorrectorVertical(rational tangent, CSize size, int longestLine,
-                                                     LowestStrip lowestStrip)
+CRLESkewCorrectorVertical::CRLESkewCorrectorVertical(rational tangent, CSize size, int longestLine)
     : m_size(size)
     , m_longestLine(longestLine)
     , m_stripCount(GetSkewShift(tangent, size.cx) + 1)
+    , m_strips(GetSkewStrips(tangent, size.cx))
 {
-    const int lastStrip = m_stripCount - 1;
-    for (int strip = 0, left = 0; strip <= lastStrip; ++strip) {
-        const int right = strip == lastStrip ? size.cx : GetStripEdge(tangent, strip + 1);
-        if (right > left)
-            m_strips.Add({left, right, lowestStrip == LowestStrip::Last ? strip : lastStrip - strip});
-        left = right;
-    }
-
     SetInput(0, {MaxRLELineBytes(size.cx), RunBytes});
     SetOutput(0, {MaxRLELineBytes(size.cx), RunBytes});
     const int64_t heldBytes = int64_t{m_stripCount} * longestLine * RunBytes;
@@ -118,7 +102,7 @@ CRun* CRLESkewCorrectorVertical::EmitLine(CRun* output)
 {
     const CRun* const outputBegin = output;
     const int newestSlot = m_nextLine % m_stripCount;
-    for (const CStrip& strip : m_strips) {
+    for (const CSkewStrip& strip : m_strips) {
         const int y = m_nextLine - strip.Drop;
         if (y < 0 || y >= m_size.cy)
             continue;
@@ -132,13 +116,13 @@ CRun* CRLESkewCorrectorVertical::EmitLine(CRun* output)
 }
 
 CRLESkewCorrClockwise::CRLESkewCorrClockwise(rational tangent, CSize size, int longestLine)
-    : CRLESkewCorrectorVertical(tangent, size, longestLine, LowestStrip::Last)
+    : CRLESkewCorrectorVertical(tangent, size, longestLine)
 {
     Assert(tangent < 0);
 }
 
 CRLESkewCorrCounterclockwise::CRLESkewCorrCounterclockwise(rational tangent, CSize size, int longestLine)
-    : CRLESkewCorrectorVertical(tangent, size, longestLine, LowestStrip::First)
+    : CRLESkewCorrectorVertical(tangent, size, longestLine)
 {
     Assert(tangent > 0);
 }

@@ -2,6 +2,7 @@
 
 #include "Pump.h"
 #include "RLELine.h"
+#include "SkewTangent.h"
 
 // Cuts the page into vertical strips, one for each whole step of the drift, and moves each down by its own number of
 // lines. It holds as many lines as there are strips.
@@ -11,18 +12,10 @@ public:
     ProcessResult Process() override;
 
 protected:
-    enum class LowestStrip { First, Last };
-
     // The tangent is normalized, and the longest line is known.
-    CRLESkewCorrectorVertical(rational tangent, CSize size, int longestLine, LowestStrip lowestStrip);
+    CRLESkewCorrectorVertical(rational tangent, CSize size, int longestLine);
 
 private:
-    struct CStrip {
-        int Left;
-        int Right;
-        int Drop; // in lines
-    };
-
     struct CHeldLine {
         CArray<CRun> Runs;            // with the terminator
         const CRun* Cursor = nullptr; // where the last strip found its first run
@@ -34,7 +27,7 @@ private:
     CSize m_size;
     int m_longestLine;
     int m_stripCount;
-    CArray<CStrip> m_strips;       // those that are not empty, from the left
+    CArray<CSkewStrip> m_strips;
     CArray<CHeldLine> m_heldLines; // a ring
     int m_nextLine = 0;
 };

@@ -4,6 +4,13 @@ namespace {
 
 constexpr int MaxDenominator = 32767;
 
+// The first column whose drift rounds to that many steps, which are 1 at least.
+int GetStripEdge(rational tangent, int steps)
+{
+    const int64_t rise = std::abs(tangent.Numerator());
+    return static_cast<int>(((2 * int64_t{steps} - 1) * tangent.Denominator() + rise - 1) / (2 * rise));
+}
+
 } // namespace
 
 rational NormalizeSkewTangent(rational tangent)
@@ -25,9 +32,23 @@ int GetSkewShift(rational tangent, int length)
     return static_cast<int>((rise * (2 * int64_t{length} - 1) + run) / (2 * run));
 }
 
-rational GetSkewSine(rational tangent)
+CArray<CSkewStrip> GetSkewStrips(rational tangent, int width)
 {
-    const int128 rise = tangent.Numerator();
-    const int128 run = tangent.Denominator();
-    return rational::make(rise * (2 * run * run - rise * rise), 2 * run * run * run).Abs();
+    Assert(width >= 1);
+    const int lastStrip = GetSkewShift(tangent, width);
+    CArray<CSkewStrip> strips;
+    for (int strip = 0, left = 0; strip <= lastStrip; ++strip) {
+        const int right = strip == lastStrip ? width : GetStripEdge(tangent, strip + 1);
+        if (right > left)
+            strips.Add({left, right, tangent > 0 ? lastStrip - strip : strip});
+        left = right;
+    }
+    return strips;
+}
+
+// A positive tangent moves the top line least, and a negative one the bottom line.
+int GetSkewLineShift(rational tangent, int line, int height)
+{
+    const int drift = GetSkewShift(tangent, line + 1);
+    return tangent > 0 ? drift : GetSkewShift(tangent, height) - drift;
 }

@@ -7,10 +7,12 @@
 
 namespace {
 
+// A preview is a reduced page: it fits into its box, but grows no larger than the page.
 rational GetPreviewRatio(const CPageLayout& layout, CSize previewSize)
 {
     const rational xRatio(previewSize.cx, layout.Width);
-    return std::min(xRatio, layout.IsHeightKnown() ? rational(previewSize.cy, layout.Height) : rational(1));
+    const rational yRatio = layout.IsHeightKnown() ? rational(previewSize.cy, layout.Height) : rational(1);
+    return std::min({xRatio, yRatio, rational(1)});
 }
 
 // The resolutions come from a file, and may be too far apart for a rational to tell their ratio.

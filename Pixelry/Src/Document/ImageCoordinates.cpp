@@ -1,7 +1,6 @@
 #include "ImageCoordinates.h"
 
 #include "PumpFactories.h"
-#include "SkewTangent.h"
 
 using enum ImageType;
 
@@ -21,10 +20,10 @@ struct CWidePoint {
     }
 };
 
-// The shifts of the two shears of the black-and-white page.
-class CBilevelShears {
+// The shifts of the two shears of deskewing.
+class CShears {
 public:
-    explicit CBilevelShears(rational slope)
+    explicit CShears(rational slope)
         : m_isSinking(slope > 0)
         , m_rise(slope.Abs().Numerator())
         , m_run(slope.Denominator())
@@ -51,53 +50,6 @@ private:
     bool m_isSinking;
     int64_t m_rise;
     int64_t m_run;
-};
-
-// The straightening of the grey or colour page, which moves by one pixel in every period.
-class CColorDeskew {
-public:
-    CColorDeskew(rational slope, CSize page, CSize deskewed)
-        : m_isSinking(slope > 0)
-        , m_period(slope.Denominator() / slope.Abs().Numerator())
-        , m_deskewed(deskewed)
-    {
-        const rational sine = GetSkewSine(slope);
-        m_margin = {int64_t{page.cy} * sine.Numerator() / sine.Denominator(),
-                    int64_t{page.cx} * sine.Numerator() / sine.Denominator()};
-    }
-
-    CWidePoint Forward(CWidePoint point) const
-    {
-        const int64_t x = point.x + m_margin.x;
-        const int64_t y = point.y + m_margin.y;
-        if (m_isSinking) {
-            const int64_t newX = x + Steps(y) - Steps(m_deskewed.cy);
-            return {newX, y - Steps(newX)};
-        }
-        const int64_t newY = y + Steps(x) - Steps(m_deskewed.cx);
-        return {x - Steps(newY - Steps(2 * x)), newY};
-    }
-
-    CWidePoint Back(CWidePoint point) const
-    {
-        auto [x, y] = point;
-        if (m_isSinking) {
-            y += Steps(x);
-            x += Steps(m_deskewed.cy) - Steps(y);
-        } else {
-            x += Steps(y - Steps(2 * x));
-            y += Steps(m_deskewed.cx) - Steps(x);
-        }
-        return {x - m_margin.x, y - m_margin.y};
-    }
-
-private:
-    int64_t Steps(int64_t length) const { return length / m_period; }
-
-    bool m_isSinking;
-    int64_t m_period;
-    CSize m_deskewed;
-    CWidePoint m_margin;
 };
 
 // The neighbour on the way to Bilevel, the root of the tree. Its number is always the lower one.
@@ -133,15 +85,37 @@ CCoordinatesConverter::CCoordinatesConverter(CImageDocumentCommon& document, Ima
     int climbedSteps = 0;
     for (from = m_from, to = m_to; from != to;) {
         if (from > to) {
-            m_path.InsertAt({from, MadeFrom(from)}, climbedSteps++);
+            const int stepCount = m_path.Size();
+            AddSteps(from, MadeFrom(from), climbedSteps);
+            climbedSteps += m_path.Size() - stepCount;
             from = MadeFrom(from);
         } else {
-            m_path.InsertAt({MadeFrom(to), to}, climbedSteps);
+            AddSteps(MadeFrom(to), to, climbedSteps);
             to = MadeFrom(to);
         }
     }
     if (m_slope == 0)
-        m_path.RemoveIf([](CStep step) { return !IsScaled(std::max(step.From, step.To)); });
+        m_path.RemoveIf([](CStep step) { return step.What != CStep::Kind::Scaling; });
+}
+
+// Deskewing shears the columns first; the way back undoes that last.
+void CCoordinatesConverter::AddSteps(ImageType from, ImageType to, int index)
+{
+    using enum CStep::Kind;
+    const ImageType derived = std::max(from, to);
+    if (IsScaled(derived)) {
+        m_path.InsertAt({Scaling, from, to}, index);
+        return;
+    }
+    CArray<CStep> steps;
+    if (derived != DeskewedBilevel)
+        steps.Add({ColumnShear, from, to});
+    if (derived != ShearedBilevel)
+        steps.Add({LineShear, from, to});
+    if (from > to)
+        std::ranges::reverse(steps);
+    for (const CStep step : steps)
+        m_path.InsertAt(step, index++);
 }
 
 void CCoordinatesConverter::Convert(CPoint& point, Clipping clipping) const
@@ -180,21 +154,25 @@ void CCoordinatesConverter::Convert(CArray<CRect>& rects, Clipping clipping) con
 
 CPoint CCoordinatesConverter::TakeStep(CStep step, CPoint point) const
 {
-    const ImageType derived = std::max(step.From, step.To);
-    const int direction = step.To == derived ? 1 : -1;
+    const int direction = step.To > step.From ? 1 : -1;
+    const CShears shears(m_slope);
     CWidePoint moved{point.x, point.y};
 
-    if (IsScaled(derived)) {
+    // The shifts of the columns run over the width of the page before deskewing, those of the lines over the height of
+    // the deskewed page.
+    switch (step.What) {
+    case CStep::Kind::Scaling: {
         const CSize from = SizeOf(step.From);
         const CSize to = SizeOf(step.To);
         moved = {moved.x * to.cx / from.cx, moved.y * to.cy / from.cy};
-    } else if (derived == ShearedBilevel) {
-        moved.y += direction * CBilevelShears(m_slope).ColumnShift(moved.x, SizeOf(Bilevel).cx);
-    } else if (derived == DeskewedBilevel) {
-        moved.x += direction * CBilevelShears(m_slope).RowShift(moved.y, SizeOf(DeskewedBilevel).cy);
-    } else {
-        const CColorDeskew deskew(m_slope, SizeOf(Color), SizeOf(DeskewedColor));
-        moved = direction > 0 ? deskew.Forward(moved) : deskew.Back(moved);
+        break;
+    }
+    case CStep::Kind::ColumnShear:
+        moved.y += direction * shears.ColumnShift(moved.x, SizeOf(std::min(step.From, step.To)).cx);
+        break;
+    case CStep::Kind::LineShear:
+        moved.x += direction * shears.RowShift(moved.y, SizeOf(std::max(step.From, step.To)).cy);
+        break;
     }
     return moved.Narrowed();
 }
@@ -211,8 +189,7 @@ CRect CCoordinatesConverter::TakeStep(CStep step, const CRect& rect) const
 
 void CCoordinatesConverter::TakeStep(CStep step, CRegion& region) const
 {
-    const ImageType derived = std::max(step.From, step.To);
-    if (IsScaled(derived)) {
+    if (step.What == CStep::Kind::Scaling) {
         const CSize from = SizeOf(step.From);
         const CSize to = SizeOf(step.To);
         return region.Scale({to.cx, from.cx}, {to.cy, from.cy});
@@ -224,15 +201,11 @@ void CCoordinatesConverter::TakeStep(CStep step, CRegion& region) const
     const CPoint moved = TakeStep(step, corner);
     region.Offset(moved.x - corner.x, moved.y - corner.y);
 
-    // Deskewing shears vertically first; the way back undoes that last.
-    const bool isForward = step.To == derived;
-    const bool shearsVertically = derived != DeskewedBilevel;
-    if (shearsVertically && isForward)
-        region.ShearVertical(m_slope);
-    if (derived != ShearedBilevel)
-        region.ShearHorizontal(isForward ? m_slope : -m_slope);
-    if (shearsVertically && !isForward)
-        region.ShearVertical(-m_slope);
+    const rational slope = step.To > step.From ? m_slope : -m_slope;
+    if (step.What == CStep::Kind::ColumnShear)
+        region.ShearVertical(slope);
+    else
+        region.ShearHorizontal(slope);
 }
 
 CPoint GetReferencePoint(const CRegion& region)

@@ -9,6 +9,9 @@
 //     DeskewedBilevel - ShearedBilevel - Bilevel - Color - DeskewedColor
 //                                                    |
 //                                                 Preview
+//
+// Both pages are deskewed by the same two shears, so the way from Color to DeskewedColor takes the two steps of the way
+// from Bilevel to DeskewedBilevel, with the sizes of the grey or colour page.
 class CCoordinatesConverter {
 public:
     CCoordinatesConverter(CImageDocumentCommon& document, ImageType from, ImageType to);
@@ -18,10 +21,17 @@ public:
     void Convert(CArray<CRect>& rects, Clipping clipping) const;
 
 private:
+    // A scaling or one of the shears of deskewing, either way, on the edge of the tree between two images. The edge to
+    // DeskewedColor has both shears.
     struct CStep {
+        enum class Kind { Scaling, ColumnShear, LineShear };
+
+        Kind What;
         ImageType From;
         ImageType To;
     };
+
+    void AddSteps(ImageType from, ImageType to, int index);
 
     CSize SizeOf(ImageType type) const { return m_document.Image(type).Layout().Size(); }
     CRect BoundsOf(ImageType type) const { return CRect::OfSize(SizeOf(type)); }

@@ -5,6 +5,7 @@
 
 #include "Image.h"
 
+#include "ColorFormulas.h"
 #include "ColorSkewCorrector.h"
 #include "CompoundPump.h"
 #include "FromBufferPump.h"
@@ -38,8 +39,9 @@ bool IsDirectRead(ImageType role, const CImageFile& page)
 // The white with which the skew corrector fills.
 std::unique_ptr<CPump> CreateWhitePump(ImageColorType type, CSize size)
 {
-    const uint8_t white = IsGrayColorType(type) ? 0 : UINT8_MAX;
-    return std::make_unique<CFromBufferPump>(CArray<uint8_t>(int64_t{GetRowBytes(type, size.cx)} * size.cy, white));
+    CArray<uint8_t> lines(int64_t{GetRowBytes(type, size.cx)} * size.cy);
+    FillWithPixel(lines, GetWhitePixel(type));
+    return std::make_unique<CFromBufferPump>(std::move(lines));
 }
 
 CFileImage::CFileImage(CImageDocumentCommon& owner, ImageType role, CImageFile& page, const CPageLayout& layout)

@@ -24,12 +24,14 @@ void ConvertPagePair(const CImageFile& bilevelPage, const CImageFile& colorPage,
     ExportPagePair(bilevelPage, colorPage, target, GetPageSettings(mode, bilevelPage, FileFormatCode::None));
 }
 
-// A preview fills its box in one direction at least.
-bool FitsPreviewSize(const CImageFile* preview, CSize box)
+// A preview fills its box in one direction at least, unless it is as large as the page that it was made from.
+bool FitsPreviewSize(const CImageFile* preview, CSize box, const CImageFile& page)
 {
     if (preview == nullptr)
         return false;
     const CSize size = preview->Layout().Size();
+    if (size == page.Layout().Size() && size.cx <= box.cx && size.cy <= box.cy)
+        return true;
     return (size.cx == box.cx && size.cy <= box.cy) || (size.cy == box.cy && size.cx <= box.cx);
 }
 
@@ -37,7 +39,8 @@ bool HasWantedPages(const CImageFilePages& pages, const CExportSettings& setting
 {
     return pages.First->Layout().Resolution == settings.Resolution
            && !(HasAll(settings.Flags, BilevelOnly) && pages.Second != nullptr)
-           && (!HasAll(settings.Flags, AddPreview) || FitsPreviewSize(pages.Reduced.get(), settings.PreviewSize));
+           && (!HasAll(settings.Flags, AddPreview)
+               || FitsPreviewSize(pages.Reduced.get(), settings.PreviewSize, pages.SecondOrFirst()));
 }
 
 bool ChangesPixels(const CExportSettings& settings, const CKestImageParameters& parameters)

@@ -10,9 +10,9 @@ __extension__ using int128 = __int128;
 
 // A fraction of 32-bit terms, in lowest terms and with a positive denominator.
 //
-// Every operation is exact in 128 bits before its result is reduced. A result whose terms do not fit becomes the
-// nearest fraction whose terms do; only a magnitude above 2^31 - 1 raises ERR_RATIONAL_OVERFLOW. A zero denominator
-// raises ERR_DIVIDE_ZERO.
+// Every operation is exact in 128 bits before its result is reduced. A result whose reduced terms do not fit is no
+// overflow: it becomes the nearest fraction whose terms do, so a product of long terms is rounded rather than refused.
+// Only a magnitude above 2^31 - 1 raises ERR_RATIONAL_OVERFLOW. A zero denominator raises ERR_DIVIDE_ZERO.
 class rational {
 public:
     constexpr rational() = default;

@@ -9,8 +9,18 @@ namespace {
 
 constexpr int BufferBytes = 0x10000;
 
+constexpr int SignatureBytes = 8;
+constexpr int ChunkHeaderBytes = 8; // its length and its type
+constexpr int ChunkChecksumBytes = 4;
+
 constexpr std::array<uint8_t, 5> ResolutionChunk{"pHYs"};
 constexpr std::array<uint8_t, 5> TransparencyChunk{"tRNS"};
+constexpr std::array<uint8_t, 5> ImageDataChunk{"IDAT"};
+constexpr std::array<uint8_t, 5> EndChunk{"IEND"};
+
+// Deflate codes no more than 258 bytes in two bits, so no stream holds more than this many bytes for each of its own.
+constexpr int64_t MaxDeflateRatio = 258 * 8 / 2;
+
 constexpr uint32_t AncillaryChunkBit = 0x20000000;
 
 // As a count of chunks: all the ancillary ones, except that of transparency.
@@ -86,6 +96,57 @@ CResolution GetResolution(png_structp state, png_infop info)
     return {ToDotsPerInch(x, DefaultResolution.X), ToDotsPerInch(y, DefaultResolution.Y)};
 }
 
+uint32_t ChunkType(const std::array<uint8_t, 5>& name)
+{
+    return LoadInteger<uint32_t>(name, 0, std::endian::big);
+}
+
+// The bytes of the IDAT chunks, which must all lie within the file, as must every chunk before them. Reads at any
+// position.
+int64_t CountImageDataBytes(CFileExt& file)
+{
+    const int64_t fileBytes = file.GetLength();
+    int64_t imageDataBytes = 0;
+    bool isInImageData = false;
+    for (int64_t chunk = SignatureBytes;;) {
+        std::array<uint8_t, ChunkHeaderBytes> header{};
+        file.Seek(chunk);
+        if (file.Read(header) < header.size())
+            GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, file.GetFileName());
+        const int64_t next =
+            chunk + ChunkHeaderBytes + LoadInteger<uint32_t>(header, 0, std::endian::big) + ChunkChecksumBytes;
+        if (next > fileBytes)
+            GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, file.GetFileName());
+
+        const uint32_t type = LoadInteger<uint32_t>(header, 4, std::endian::big);
+        if (type == ChunkType(ImageDataChunk)) {
+            imageDataBytes += next - chunk - ChunkHeaderBytes - ChunkChecksumBytes;
+            isInImageData = true;
+        } else if (isInImageData || type == ChunkType(EndChunk)) {
+            return imageDataBytes;
+        }
+        chunk = next;
+    }
+}
+
+// What the image data inflate to: the rows of every pass, each after its filter byte.
+int64_t FilteredImageBytes(png_structp state, png_infop info)
+{
+    const int width = static_cast<int>(png_get_image_width(state, info));
+    const int height = static_cast<int>(png_get_image_height(state, info));
+    const int pixelBits = png_get_bit_depth(state, info) * png_get_channels(state, info);
+    if (png_get_interlace_type(state, info) == PNG_INTERLACE_NONE)
+        return int64_t{height} * (1 + PackedRowBytes(width, pixelBits));
+
+    int64_t bytes = 0;
+    for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+        const int columns = PNG_PASS_COLS(width, pass);
+        if (columns > 0)
+            bytes += int64_t{PNG_PASS_ROWS(height, pass)} * (1 + PackedRowBytes(columns, pixelBits));
+    }
+    return bytes;
+}
+
 } // namespace
 
 ImageColorType CPngHeader::RowType() const
@@ -145,7 +206,16 @@ CPngHeader CPngDecoder::ReadHeader()
             .IsInterlaced = png_get_interlace_type(m_state, m_info) != PNG_INTERLACE_NONE};
 }
 
-int CPngDecoder::StartRows()
+void CPngDecoder::CheckImageData()
+{
+    const int64_t position = m_file.GetPosition();
+    const int64_t imageDataBytes = CountImageDataBytes(m_file);
+    m_file.Seek(position);
+    if (FilteredImageBytes(m_state, m_info) > MaxDeflateRatio * imageDataBytes)
+        GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, m_file.GetFileName());
+}
+
+void CPngDecoder::StartRows()
 {
     png_set_strip_16(m_state);
     png_set_strip_alpha(m_state);
@@ -153,9 +223,7 @@ int CPngDecoder::StartRows()
         png_set_palette_to_rgb(m_state);
     else if (png_get_bit_depth(m_state, m_info) == 1)
         png_set_invert_mono(m_state);
-    const int passes = png_set_interlace_handling(m_state);
     png_read_update_info(m_state, m_info);
-    return passes;
 }
 
 void CPngDecoder::ReadRow(std::span<uint8_t> row)

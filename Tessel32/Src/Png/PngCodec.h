@@ -32,10 +32,16 @@ public:
     // Raises the image-file errors in place of the private ones.
     CPngHeader ReadHeader();
 
-    // Returns the number of passes, in each of which every row is to be read.
-    int StartRows();
+    // Raises ERR_TSL32_INVALID_IMAGE_FILE unless the file holds all the chunks of its image data, and enough of them to
+    // fill its page. An interlaced page is decoded whole before its first line is delivered, so this keeps one that
+    // is cut short from costing more than its data before it fails.
+    void CheckImageData();
 
-    // A pass of an interlaced page sets only its own pixels. An empty row drops them.
+    void StartRows();
+
+    // Rows are as wide as the page. The passes of an interlaced page come one after the other, without those that
+    // have no pixels, and each of their rows holds the pixels of its pass alone, from the start. An empty row drops
+    // them.
     void ReadRow(std::span<uint8_t> row);
 
     // Reads what follows the last row.

@@ -12,30 +12,16 @@ CPngReadPump::CPngReadPump(const CUnicodeString& fileName, CLineRange lines)
 
 void CPngReadPump::Start()
 {
-    const int passes = m_decoder.StartRows();
     if (m_header.IsInterlaced)
-        return DecodeInterlacedRows(passes);
+        m_decoder.CheckImageData();
+    m_decoder.StartRows();
+    if (m_header.IsInterlaced) {
+        m_passes.emplace(m_header, CLineRange{m_firstLine, m_lineLimit - m_firstLine}).Decode(m_decoder);
+        m_isEndDue = true;
+        return;
+    }
     for (int y = 0; y < m_firstLine; ++y)
         m_decoder.ReadRow({});
-}
-
-// A row gets its memory with its first pixels, so a small file that claims a large page fails early.
-void CPngReadPump::DecodeInterlacedRows(int passes)
-{
-    m_interlacedRows.SetSize(m_lineLimit - m_firstLine);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < m_header.Size.cy; ++y) {
-            if (y < m_firstLine || y >= m_lineLimit || !PNG_ROW_IN_INTERLACE_PASS(y, pass)) {
-                m_decoder.ReadRow({});
-                continue;
-            }
-            CArray<uint8_t>& row = m_interlacedRows[y - m_firstLine];
-            if (row.IsEmpty())
-                row = CArray<uint8_t>(m_header.RowBytes(), 0);
-            m_decoder.ReadRow(row);
-        }
-    }
-    m_isEndDue = true;
 }
 
 ProcessResult CPngReadPump::Process()
@@ -57,7 +43,7 @@ ProcessResult CPngReadPump::Process()
 void CPngReadPump::TakeRow(std::span<uint8_t> row)
 {
     if (m_header.IsInterlaced) {
-        std::ranges::copy(std::exchange(m_interlacedRows[m_nextLine - m_firstLine], {}), row.begin());
+        m_passes->TakeRow(m_nextLine, row);
     } else {
         row.back() = 0; // the library leaves the bits beyond the width as it finds them
         m_decoder.ReadRow(row);
@@ -68,6 +54,8 @@ void CPngReadPump::TakeRow(std::span<uint8_t> row)
 
 void CPngReadPump::OnComplete()
 {
+    if (m_passes)
+        m_passes->Close();
     if (std::exchange(m_isEndDue, false))
         m_decoder.Finish();
 }

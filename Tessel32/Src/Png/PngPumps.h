@@ -2,8 +2,12 @@
 
 #include "ImageFile.h"
 #include "PngCodec.h"
+#include "PngPasses.h"
 
-// Delivers a range of the rows of a file. Those of an interlaced page are all decoded before the first is delivered.
+#include <optional>
+
+// Delivers a range of the rows of a file. Those of an interlaced page are all decoded, and kept, before the first is
+// delivered.
 class CPngReadPump : public CPump {
 public:
     CPngReadPump(const CUnicodeString& fileName, CLineRange lines);
@@ -15,7 +19,6 @@ public:
     void OnComplete() override;
 
 private:
-    void DecodeInterlacedRows(int passes);
     void TakeRow(std::span<uint8_t> row);
 
     CPngDecoder m_decoder;
@@ -23,8 +26,8 @@ private:
     int m_firstLine;
     int m_lineLimit;
     int m_nextLine;
-    bool m_isEndDue = false;                  // the last row has been decoded, and the end of the file not read yet
-    CArray<CArray<uint8_t>> m_interlacedRows; // from the first line on
+    bool m_isEndDue = false;            // the last row has been decoded, and the end of the file not read yet
+    std::optional<CPngPasses> m_passes; // of an interlaced page
 };
 
 // Writes the rows of a page as a whole file, which it closes when the run is complete.

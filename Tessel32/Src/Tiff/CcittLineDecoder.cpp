@@ -72,30 +72,28 @@ static_assert(MaxModeCodeBits + 2 * MaxRunCodeBits <= CBitReader::RefillBits);
     }
 }
 
-Position* DecodeRuns(CBitReader& source, Position* changes, int width)
+Position* DecodeRuns(CBitReader& source, Position* changes, const Position* limit, int width)
 {
     CBitReader bits = source;
     RunColor color = RunColor::White;
     for (int position = 0; position < width; color = Opposite(color)) {
         bits.Refill();
         position = DecodeRun(bits, color, position, width);
-        if (position == changes[-1])
-            --changes;
-        else
-            *changes++ = static_cast<Position>(position);
+        bits.CheckData(changes != limit);
+        *changes++ = static_cast<Position>(position);
     }
     source = bits;
     return changes;
 }
 
 // The names a0, a1, a2 and b1 are those of T.4.
-Position* DecodeModes(CBitReader& source, const Position* b1, Position* const begin, int width)
+Position* DecodeModes(CBitReader& source, const Position* b1, Position* const begin, const Position* limit, int width)
 {
     CBitReader bits = source;
     Position* end = begin;
-    int lastChange = CChangeLine::BeforeLine;
+    int lastChange = 0;
     const auto addChange = [&](int position) {
-        bits.CheckData(position > lastChange && position <= width);
+        bits.CheckData(position >= lastChange && position <= width && end != limit);
         *end++ = static_cast<Position>(lastChange = position);
         return position < width;
     };
@@ -121,7 +119,12 @@ Position* DecodeModes(CBitReader& source, const Position* b1, Position* const be
             a0 = b1[1];
             if (a0 == width)
                 break;
+            // b1 is the next pair's first change. Where an empty run above puts that at a0, it is passed like any other
+            // change that does not lie right of a0, but only once the line has a change, as fax files are commonly
+            // read.
             b1 += 2;
+            if (end != begin)
+                b1 = FindB1(b1, a0);
         }
     }
     source = bits;
@@ -147,12 +150,12 @@ void CCcittLineDecoder::StartStrip()
 
 const CChangeLine& CCcittLineDecoder::DecodeOneDimensional()
 {
-    return EndLine(DecodeRuns(m_bits, m_coding.Begin(), m_width));
+    return EndLine(DecodeRuns(m_bits, m_coding.Begin(), m_coding.Limit(), m_width));
 }
 
 const CChangeLine& CCcittLineDecoder::DecodeTwoDimensional()
 {
-    return EndLine(DecodeModes(m_bits, m_reference.Begin(), m_coding.Begin(), m_width));
+    return EndLine(DecodeModes(m_bits, m_reference.Begin(), m_coding.Begin(), m_coding.Limit(), m_width));
 }
 
 const CChangeLine& CCcittLineDecoder::EndLine(Position* end)

@@ -4,6 +4,9 @@
 #include "ChangeLine.h"
 
 // Decodes fax lines one after another. Whatever the data, a line is valid or the file is invalid.
+//
+// Both codings can carry empty runs, as some writers make them. A line keeps them, since the next one is coded against
+// it with them, and leaves them out of its runs, where each joins its neighbours.
 class CCcittLineDecoder {
 public:
     CCcittLineDecoder(CReadStrips& strips, int width);
@@ -11,10 +14,10 @@ public:
     // The line above the first is white.
     void StartStrip();
 
-    // Runs from white. An empty one joins its neighbours.
+    // Runs from white.
     const CChangeLine& DecodeOneDimensional();
 
-    // Modes, against the line decoded last. The changes must increase, so here an empty run makes the file invalid.
+    // Modes, against the line decoded last. A change may repeat the one before it, but never lie before it.
     const CChangeLine& DecodeTwoDimensional();
 
     // For what stands between the lines.

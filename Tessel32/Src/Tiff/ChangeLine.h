@@ -2,8 +2,10 @@
 
 #include "RLELine.h"
 
-// A bilevel line as the fax codes see it: the increasing positions at which its colour changes, the first of them to
-// black. Before them stands -1 and behind them the width, several times, so that no search needs to test for an end.
+// A bilevel line as the fax codes see it: the positions at which its colour changes, the first of them to black. They
+// never decrease. A code may give a run of no pixels, and then two of them are equal: such a run still counts where the
+// next line is coded against this one, though it has no pixels. Before them stands -1 and behind them the width,
+// several times, so that no search needs to test for an end.
 class CChangeLine {
 public:
     using Position = int16_t;
@@ -14,11 +16,14 @@ public:
     explicit CChangeLine(int width);
 
     const Position* Begin() const { return m_positions.Data() + 1; }
-    std::span<const Position> Changes() const { return {Begin(), static_cast<size_t>(m_count)}; }
 
-    // A new line is written from Begin on, at most one position for each pixel and the width, and then ended. The width
-    // itself may be among its positions or not.
+    // The line without its empty runs, that is without each pair of equal changes: these increase.
+    std::span<const Position> Changes() const;
+
+    // A new line is written from Begin on, before Limit, and then ended. The width itself may be among its positions or
+    // not. There is room for twice the changes that a line can have without empty runs: writers make few of those.
     Position* Begin() { return m_positions.Data() + 1; }
+    const Position* Limit() const { return Begin() + 2 * (m_width + 1); }
     void SetEnd(Position* end);
 
     void MakeWhite() { SetEnd(Begin()); }
@@ -30,9 +35,16 @@ public:
     int WriteRuns(uint8_t* output) const;
 
 private:
+    void DropEmptyRuns();
+
     int m_width;
     int m_count = 0;
     CArray<Position> m_positions;
+
+    // The changes that bound runs of pixels, followed by the width, when the line has empty runs.
+    bool m_hasEmptyRuns = false;
+    int m_nonEmptyCount = 0;
+    CArray<Position> m_nonEmpty;
 };
 
 // The two-dimensional code follows b1: the first change of the line above that lies right of the position a0 and leads

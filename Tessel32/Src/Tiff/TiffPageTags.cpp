@@ -174,15 +174,14 @@ void CPageTagReader::ReadResolution()
         m_page.Resolution.Y = perInch(*dotsY);
 }
 
-// Whole dots per unit; none when the tag is missing or gives less than one.
+// Whole dots per unit; none when the tag is missing or gives less than one. Both terms of a rational are unsigned.
 std::optional<int> CPageTagReader::ReadDots(TiffTag tag) const
 {
     const CTiffEntry* const entry = m_entries.FindEntry(tag);
     if (entry == nullptr)
         return std::nullopt;
-    const int64_t numerator = static_cast<int32_t>(Single(*entry, TiffFieldType::Rational));
-    const int64_t denominator = static_cast<int32_t>(entry->Number(1));
-    const int dots = denominator < 0 ? ToWholeDots(-numerator, -denominator) : ToWholeDots(numerator, denominator);
+    const int64_t numerator = Single(*entry, TiffFieldType::Rational);
+    const int dots = ToWholeDots(numerator, entry->Number(1));
     return dots >= 1 ? std::optional(dots) : std::nullopt;
 }
 

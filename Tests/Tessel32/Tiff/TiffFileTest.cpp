@@ -136,10 +136,45 @@ TEST_F(TiffFile, ResolutionIsWholeDotsPerInchOrTheDefault)
         const CTags tags{{TIFFTAG_XRESOLUTION, x}, {TIFFTAG_YRESOLUTION, y}, {TIFFTAG_RESOLUTIONUNIT, Shorts({unit})}};
         return Open(SmallPage.With(tags).ToBytes())->Layout().Resolution;
     };
-    EXPECT_EQ(resolutionOf(Fraction(799, 4), Fraction(-193, -2), RESUNIT_INCH), CResolution(200, 97));
-    EXPECT_EQ(resolutionOf(Fraction(0, 1), Fraction(-72, 1), RESUNIT_INCH), DefaultResolution);
+    EXPECT_EQ(resolutionOf(Fraction(799, 4), Fraction(193, 2), RESUNIT_INCH), CResolution(200, 97));
+    EXPECT_EQ(resolutionOf(Fraction(0, 1), Fraction(1, 3), RESUNIT_INCH), DefaultResolution);
     EXPECT_EQ(resolutionOf(Fraction(72, 1), Fraction(72, 1), RESUNIT_NONE), DefaultResolution);
     EXPECT_EQ(resolutionOf(Fraction(7874, 100), {}, RESUNIT_CENTIMETER), CResolution(201, 300));
+}
+
+// Both terms of a rational are unsigned, as they are for libtiff, which keeps a resolution as a float and writes the
+// nearest fraction.
+TEST_F(TiffFile, HighResolutionsAreReadAsLibTiffHasThemOrRefused)
+{
+    const auto resolutionOf = [&](float dotsPerInch) {
+        WriteWithLibTiff(m_path, PagesOfWidths({8}), {});
+        TIFF* const file = TIFFOpen(m_path.c_str(), "r+");
+        TIFFSetField(file, TIFFTAG_XRESOLUTION, dotsPerInch);
+        TIFFRewriteDirectory(file);
+        TIFFClose(file);
+        return CImageFile::Open(m_name)->Layout().Resolution.X;
+    };
+    EXPECT_EQ(resolutionOf(2400), 2400);
+    EXPECT_EQ(resolutionOf(1200.7f), 1201);
+    EXPECT_EQ(resolutionOf(2147483520), 2147483520);
+    EXPECT_EQ(ErrorKeyOf([&] { resolutionOf(2147483648.0f); }), "ERR_TSL32_INCORRECT_RESOLUTION");
+    EXPECT_EQ(ErrorKeyOf([&] { resolutionOf(3e9f); }), "ERR_TSL32_INCORRECT_RESOLUTION");
+
+    const auto handMadeResolutionOf = [&](const CHandMadeTiff::CField& x, uint32_t unit) {
+        const CTags tags{{TIFFTAG_XRESOLUTION, x}, {TIFFTAG_RESOLUTIONUNIT, Shorts({unit})}};
+        const CUnicodeString name = m_folder.Write("pages.tif", SmallPage.With(tags).ToBytes());
+        float libTiffDots = 0;
+        TIFF* const file = TIFFOpen(m_path.c_str(), "r");
+        TIFFGetField(file, TIFFTAG_XRESOLUTION, &libTiffDots);
+        TIFFClose(file);
+        return std::pair(libTiffDots, CImageFile::Open(name)->Layout().Resolution.X);
+    };
+    EXPECT_EQ(handMadeResolutionOf(Fraction(2'400'000'000, 1'000'000), RESUNIT_INCH),
+              std::pair(2400.0f, rational(2400)));
+    EXPECT_EQ(handMadeResolutionOf(Fraction(4'000'000'000, 10'000'000), RESUNIT_CENTIMETER),
+              std::pair(400.0f, rational(1016)));
+    EXPECT_EQ(ErrorKeyOf([&] { handMadeResolutionOf(Fraction(4'294'967'295, 1), RESUNIT_INCH); }),
+              "ERR_TSL32_INCORRECT_RESOLUTION");
 }
 
 TEST_F(TiffFile, PreviewsAndMasksAreAuxiliary)

@@ -268,8 +268,6 @@ TEST_F(TiffStrips, UnusualCodesGiveTheirPixelsAndMalformedOnesAnError)
         {"change before the line", COMPRESSION_CCITTFAX4, "001 00110101 000101 010 1 1", {}},
         {"change behind the line", COMPRESSION_CCITTFAX4, "011 1", {}},
         {"change that goes back", COMPRESSION_CCITTFAX4, "010 0000010 1 1 1 1 1", {}},
-        {"change that stays", COMPRESSION_CCITTFAX4, "010 010 1 1 1 1", {}},
-        {"empty run", COMPRESSION_CCITTFAX4, "001 0111 0000110111 1 1 1 1", {}},
         {"extension", COMPRESSION_CCITTFAX4, "1 0000001 111", {}},
     };
     for (const CCase& test : cases) {

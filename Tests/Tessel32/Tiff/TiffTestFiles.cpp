@@ -159,9 +159,9 @@ CHandMadeTiff::CField Longs(std::vector<uint32_t> numbers)
     return {TiffFieldType::Long, std::move(numbers)};
 }
 
-CHandMadeTiff::CField Fraction(int32_t numerator, int32_t denominator)
+CHandMadeTiff::CField Fraction(uint32_t numerator, uint32_t denominator)
 {
-    return {TiffFieldType::Rational, {uint32_t(numerator), uint32_t(denominator)}};
+    return {TiffFieldType::Rational, {numerator, denominator}};
 }
 
 Bytes FromDigits(std::string_view digits)

@@ -62,7 +62,7 @@ struct CHandMadeTiff {
 
 CHandMadeTiff::CField Shorts(std::vector<uint32_t> numbers);
 CHandMadeTiff::CField Longs(std::vector<uint32_t> numbers);
-CHandMadeTiff::CField Fraction(int32_t numerator, int32_t denominator);
+CHandMadeTiff::CField Fraction(uint32_t numerator, uint32_t denominator);
 
 // Packs binary digits, between which spaces may stand, and fills the last byte with zeros.
 Bytes FromDigits(std::string_view digits);

@@ -1,0 +1,69 @@
+#include "Scratch.h"
+#include "TiffTestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int T4 = COMPRESSION_CCITTFAX3;
+constexpr int T6 = COMPRESSION_CCITTFAX4;
+
+// A fax code may give a run of no pixels, where the colour changes twice at one place. The line has no pixels of that
+// run, but the next line is coded against the line with it.
+class TiffFax : public testing::Test {
+protected:
+    std::string Write(int compression, std::string_view digits, uint32_t t4Options = 0) const
+    {
+        CHandMadeTiff file(8, 2, compression, FromDigits(digits));
+        file.Tags[TIFFTAG_PHOTOMETRIC] = Shorts({PHOTOMETRIC_MINISWHITE});
+        if (compression == T4)
+            file.Tags[TIFFTAG_GROUP3OPTIONS] = Longs({t4Options});
+        m_folder.Write("page.tif", file.ToBytes());
+        return m_folder.Path("page.tif");
+    }
+
+    CScratchFolder m_folder;
+};
+
+TEST_F(TiffFax, EmptyRunsAreReadAsLibTiffReadsThem)
+{
+    struct CCase {
+        const char* What;
+        int Compression;
+        const char* Digits;
+        Bytes Rows; // two of 8 pixels
+    };
+    const CCase cases[] = {
+        {"empty horizontal run below", T6, "001 0111 0000110111 1   1 1", {0x00, 0x3F}},
+        {"repeated vertical change", T6, "010 010 1   1 1", {0x00, 0x01}},
+        {"pass to an empty run first", T6, "001 0111 11 001 00110101 11 1   0001 1 1 1", {0x3C, 0x0C}},
+        {"pass to an empty run later", T6, "001 000111 010 001 0111 010 001 00110101 010 1   1 1 0001 1", {0x4C, 0x40}},
+        {"empty one-dimensional run", T4, "000000000001 1 0111 0000110111 1110   000000000001 0 1 1", {0x00, 0x3F}},
+    };
+    for (const CCase& test : cases) {
+        SCOPED_TRACE(test.What);
+        const std::string path = Write(test.Compression, test.Digits, GROUP3OPT_2DENCODING);
+        EXPECT_EQ(ReadWithLibTiff(path).front().Rows, test.Rows);
+        Bytes rows;
+        Bytes lines;
+        EXPECT_EQ(ErrorKeyOf([&] {
+                      rows = ReadTiffLines(ToUnicode(path), ImageColorType::Bitmap);
+                      lines = ReadTiffLines(ToUnicode(path), ImageColorType::RLE);
+                  }),
+                  "");
+        EXPECT_EQ(rows, test.Rows);
+        EXPECT_EQ(lines, ToRLE(FromBitmapRows(test.Rows, 8)));
+    }
+}
+
+// A line keeps its empty runs for the next, in room for more of them than any writer makes.
+TEST_F(TiffFax, LineOfMoreEmptyRunsThanItHasRoomForIsInvalid)
+{
+    std::string digits;
+    for (int run = 0; run < 12; ++run)
+        digits += "001 00110101 0000110111 ";
+    const std::string path = Write(T6, digits + "1 1");
+    EXPECT_EQ(ErrorKeyOf([&] { ReadTiffLines(ToUnicode(path), ImageColorType::RLE); }), InvalidTiff);
+}
+
+} // namespace
