@@ -99,9 +99,12 @@ void CCostWatch::Check(bool isStoreMeasured) const
 {
     using std::chrono::milliseconds;
     if (const auto time = std::chrono::duration_cast<milliseconds>(TimeTaken()); time > SlowDown * m_limits.Time) {
-        ReportFinding("The input has taken " + std::to_string(time.count()) + " ms of the processor, more than "
-                      + std::to_string(SlowDown * m_limits.Time.count()) + " ms, which this build allows for "
-                      + std::to_string(m_limits.Time.count()) + " ms of a release build.");
+        const auto inMilliseconds = [](milliseconds span) { return std::to_string(span.count()) + " ms"; };
+        std::string text = "The input has taken " + inMilliseconds(time) + " of the processor, more than "
+                           + inMilliseconds(SlowDown * m_limits.Time);
+        if (SlowDown > 1)
+            text += ", which this build allows for the " + inMilliseconds(m_limits.Time) + " of a release build";
+        ReportFinding(text + ".");
     }
     if (const int64_t bytes = isStoreMeasured ? MeasureStore() : 0; bytes > m_limits.TempBytes) {
         ReportFinding("The temporary files take " + std::to_string(bytes / Mebibyte) + " MiB, more than "
