@@ -18,6 +18,10 @@ CImageFilePages OpenImageFilePages(const CUnicodeString& fileName);
 std::unique_ptr<CImageFile> OpenNextMainPage(const CImageFile& page, ImageColorType colorType = ImageColorType::Native,
                                              bool invert = false);
 
-// Copy a page, with its compression, into a new TIFF file or to the end of one that nobody has open.
+// Copy a page, with its compression, into a new TIFF file or to the end of one that nobody has open. A TIFF page coded
+// as we code pages keeps the bytes of its strips, so that a JPEG page loses nothing more.
 void WriteImageFileAsTiff(const CImageFile& page, const CUnicodeString& fileName);
 void AppendImageFileToTiff(const CImageFile& page, const CUnicodeString& fileName);
+
+// With another resolution.
+void WriteImageFileAsTiff(const CImageFile& page, const CUnicodeString& fileName, const CResolution& resolution);

@@ -2,6 +2,7 @@
 
 #include "FileFormats.h"
 #include "PipeLines.h"
+#include "TiffTags.h"
 
 namespace {
 
@@ -40,11 +41,20 @@ CPageEncoding GetCopyEncoding(const CImageFile& page)
     return encoding;
 }
 
+// A page that we could have written keeps its coded strips, and any other is coded anew.
 void CopyPage(const CImageFile& page, CImageFile& target)
 {
+    if (AsTiffPage(target).CopyStripsOf(page))
+        return;
     const auto pipeLine = NewPipeLine();
     AddPipe(*pipeLine) << page.CreateReadPipe() << target.CreateWritePump();
     RunAndAssertPipeLine(*pipeLine);
+}
+
+CPageLayout WithResolution(CPageLayout layout, const CResolution& resolution)
+{
+    layout.Resolution = resolution;
+    return layout;
 }
 
 } // namespace
@@ -69,7 +79,12 @@ std::unique_ptr<CImageFile> OpenNextMainPage(const CImageFile& page, ImageColorT
 
 void WriteImageFileAsTiff(const CImageFile& page, const CUnicodeString& fileName)
 {
-    CopyPage(page, *CImageFile::Create(fileName, page.Layout(), GetCopyEncoding(page)));
+    WriteImageFileAsTiff(page, fileName, page.Layout().Resolution);
+}
+
+void WriteImageFileAsTiff(const CImageFile& page, const CUnicodeString& fileName, const CResolution& resolution)
+{
+    CopyPage(page, *CImageFile::Create(fileName, WithResolution(page.Layout(), resolution), GetCopyEncoding(page)));
 }
 
 void AppendImageFileToTiff(const CImageFile& page, const CUnicodeString& fileName)

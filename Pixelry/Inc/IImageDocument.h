@@ -51,9 +51,14 @@ public:
     // The edits. Each tells the sinks before and after, hands an event to the undo manager, and leaves the file alone
     // until Save. After a failure the document is as it was, unless the failure is that of the undo manager or of a
     // sink that is told after. The document must have no living sub-document; one whose file is read-only raises
-    // ERR_IMG_CANT_MODIFY_READ_ONLY_IMAGE_DOCUMENT.
+    // ERR_IMG_CANT_MODIFY_READ_ONLY_IMAGE_DOCUMENT. Every sink that is advised when a notification starts hears it
+    // once, even when sinks advise or unadvise meanwhile: one unadvised before its turn hears no more, and one advised
+    // meanwhile hears the next notification.
 
-    // Relabels the pages with a resolution of 1 dpi or more; their sizes stay.
+    // Relabels the pages with a resolution of 1 dpi or more; their sizes stay, and so do their pixels as they are
+    // coded, so that a JPEG page loses nothing. A grey or colour page whose resolution differs from that of the
+    // black-and-white page, as a halved one does, keeps its ratio to it, in whole dots per inch; the preview keeps its
+    // own. The undo gives each page its own resolution back.
     virtual void ChangeResolution(int resolution) = 0;
 
     virtual void Transform(ImageRotation rotation, TransformFlags flags) = 0;
@@ -62,11 +67,11 @@ public:
     // a redo applies it as it is then.
     virtual void Modify(IImageModification* modification) = 0;
 
-    // Replaces the file, which must be a prepared one, in one atomic step, and clears the undo events. After a failure
-    // the file is as it was and the document keeps its edits; if only the last step has failed, its pages are those
-    // that would have been saved and the undo events are gone. A file that is read-only or holds further pages is not
-    // replaced: that raises CFileException for an edited document, and leaves one that was only imported modified.
-    // A file that another document is reading is refused too, but only after the undo events have been cleared.
+    // Replaces the file, which must be a prepared one, in one atomic step, and then clears the undo events. A page that
+    // no edit has coded anew is saved as it is coded. After a failure the file is as it was, and the document keeps its
+    // edits, its pages and its undo events. A file that is read-only or holds further pages is not replaced: that
+    // raises CFileException for an edited document, and leaves one that was only imported modified. A file that
+    // another document is reading is refused too.
     virtual void Save() = 0;
 
     // Areas. Their rectangles are those of ImageType::DeskewedBilevel, and there must be one at least.
@@ -93,12 +98,13 @@ public:
     virtual void ConvertRect(ImageType from, ImageType to, CRect* rect) = 0;
     virtual void ConvertPoint(ImageType from, ImageType to, CPoint* point) = 0;
 
-    // The same from an image of a sub-document to one of its parent, which it must have.
+    // The same from an image of a sub-document to one of its parent, which it must have. They follow the sub-document's
+    // own edits: turns, cuts and zooms.
     virtual void ConvertRectsToParent(ImageType from, ImageType to, KestObjects::CArray<CRect>* rects) = 0;
     virtual void ConvertRectToParent(ImageType from, ImageType to, CRect* rect) = 0;
     virtual void ConvertPointToParent(ImageType from, ImageType to, CPoint* point) = 0;
 
-    // And back. A single rectangle must meet the part of the parent that the sub-document was cut from.
+    // And back. A single rectangle must meet the part of the parent that the sub-document's page shows.
     virtual void ConvertRectsFromParent(ImageType from, ImageType to, KestObjects::CArray<CRect>* rects) = 0;
     virtual void ConvertRectFromParent(ImageType from, ImageType to, CRect* rect) = 0;
     virtual void ConvertPointFromParent(ImageType from, ImageType to, CPoint* point) = 0;

@@ -54,6 +54,10 @@ public:
     // For the next time that the directory is written.
     void SetResolution(const CResolution& resolution);
 
+    // Finishes this new page with the strips of the other as they are coded, when it describes its pixels as this one
+    // does, whatever their resolutions, and its strips lie whole in its file. False, with nothing done, otherwise.
+    bool CopyStripsOf(const CImageFile& page);
+
 protected:
     void ReadHeader() override;
     void WriteHeader() override;

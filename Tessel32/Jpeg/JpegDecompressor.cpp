@@ -3,10 +3,80 @@
 #include "ColorFormulas.h"
 #include "ImageFile.h"
 
+#include <climits>
+
 namespace {
 
 // A scan takes only a few bytes of the file, but a pass over the whole page. Writers use about ten.
 constexpr int MaxScans = 100;
+
+// A stream of several scans keeps the coefficients of its whole page, 128 bytes a block, in temporary files beyond
+// about a megabyte. A colour page of A4 or US legal at 1200 dpi with full chroma needs up to 1.03 GB of them; a stream
+// that needs more claims a page that no scanner makes.
+constexpr int64_t MaxCoefficientStoreBytes = int64_t{1} << 30;
+
+// A point transform has four bits, so no scan codes a coefficient to this point.
+constexpr int NotCodedPoint = 16;
+
+// The least that coding a block may take, in units of 1/32768 bit. An arithmetic decision takes no less: the coder's
+// interval, kept at 0x8000 or more, shrinks by 1 at least with each, and each halving of it is a bit of the data.
+constexpr int64_t UnitsPerBit = 32768;
+constexpr int64_t UnitsPerDecision = 1;
+
+// A Huffman code has a bit at least. A sequential scan codes the DC and the AC of each block; a progressive scan codes
+// either, and AC in runs of up to 32767 empty blocks, each a code and 14 bits.
+constexpr int64_t SequentialHuffmanUnits = 2 * UnitsPerBit;
+constexpr int64_t DCHuffmanUnits = UnitsPerBit;
+constexpr int64_t ACHuffmanUnits = 15 * UnitsPerBit / 32767;
+
+// Real pages take several times the least, and a blank page with tables of its own just that. A stream is refused only
+// when its data falls short of the least by more than this, so that a page which is cut short still reads to its end.
+constexpr int64_t AllowedShortfall = 8;
+
+int64_t GetBlocks(const jpeg_component_info& component)
+{
+    return int64_t{component.width_in_blocks} * component.height_in_blocks;
+}
+
+int64_t GetLeastBlockUnits(const jpeg_decompress_struct& state, bool isDC)
+{
+    if (state.arith_code)
+        return UnitsPerDecision;
+    if (!state.progressive_mode)
+        return SequentialHuffmanUnits;
+    return isDC ? DCHuffmanUnits : ACHuffmanUnits;
+}
+
+// A complete stream has a scan of the DC of every component, at least.
+int64_t GetLeastPageUnits(const jpeg_decompress_struct& state)
+{
+    int64_t blocks = 0;
+    for (const jpeg_component_info& component : std::span(state.comp_info, state.num_components))
+        blocks += GetBlocks(component);
+    return blocks * GetLeastBlockUnits(state, true);
+}
+
+// Of the scan whose header has been read.
+int64_t GetLeastScanUnits(const jpeg_decompress_struct& state)
+{
+    int64_t blocks = 0;
+    for (const jpeg_component_info* component : std::span(state.cur_comp_info, state.comps_in_scan))
+        blocks += GetBlocks(*component);
+    return blocks * GetLeastBlockUnits(state, state.Ss == 0);
+}
+
+// The library keeps the coefficients of every block when the first scan leaves anything for a later one.
+int64_t GetCoefficientStoreBytes(const jpeg_decompress_struct& state)
+{
+    if (!state.progressive_mode && state.comps_in_scan == state.num_components)
+        return 0;
+    int64_t bytes = 0;
+    for (const jpeg_component_info& component : std::span(state.comp_info, state.num_components)) {
+        bytes += RoundUp(int64_t{component.width_in_blocks}, component.h_samp_factor)
+                 * RoundUp(int64_t{component.height_in_blocks}, component.v_samp_factor) * int64_t{sizeof(JBLOCK)};
+    }
+    return bytes;
+}
 
 rational DensityToDotsPerInch(int density, JfifUnit unit, rational fallback)
 {
@@ -40,13 +110,66 @@ CJpegDecompressor::CJpegDecompressor(const CUnicodeString& fileName)
     m_state.client_data = this;
     m_state.progress = &m_progress;
     m_progress.progress_monitor = [](j_common_ptr codec) {
-        static_cast<const CJpegDecompressor*>(codec->client_data)->CheckScanCount();
+        static_cast<CJpegDecompressor*>(codec->client_data)->OnProgress();
     };
+    for (auto& points : m_codedPoints)
+        points.fill(NotCodedPoint);
+}
+
+void CJpegDecompressor::OnProgress()
+{
+    CheckScanCount();
+    if (m_state.input_scan_number > m_countedScans)
+        CountScan();
+}
+
+// Each scan is a pass over its blocks, which its data must be able to pay for.
+void CJpegDecompressor::CountScan()
+{
+    m_countedScans = m_state.input_scan_number;
+    m_scanUnits += GetLeastScanUnits(m_state);
+    CheckCodedData();
+    CheckScanAddsDetail();
 }
 
 void CJpegDecompressor::CheckScanCount() const
 {
     if (m_state.input_scan_number > MaxScans)
+        GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
+}
+
+void CJpegDecompressor::CheckCodedData() const
+{
+    if (std::max(m_pageUnits, m_scanUnits) > AllowedShortfall * m_codedUnits)
+        GenCheckExt(ERR_TSL32_INVALID_JPEG_FILE__PRIVATE_ERROR, m_fileName);
+}
+
+// A progressive scan codes its coefficients to a point, which a later one may refine; a sequential scan codes them
+// whole. A scan that codes none of them finer than before repeats another, and costs a pass that adds nothing.
+void CJpegDecompressor::CheckScanAddsDetail()
+{
+    const bool isProgressive = m_state.progressive_mode;
+    const int first = isProgressive ? m_state.Ss : 0;
+    const int last = isProgressive ? m_state.Se : DCTSIZE2 - 1;
+    const int point = isProgressive ? m_state.Al : 0;
+    if (first > last || last >= DCTSIZE2)
+        return; // the library refuses the scan
+
+    bool addsDetail = false;
+    for (const jpeg_component_info* component : std::span(m_state.cur_comp_info, m_state.comps_in_scan)) {
+        const auto coded = std::span(m_codedPoints[component->component_index]).subspan(first, last - first + 1);
+        for (int& codedPoint : coded) {
+            addsDetail |= point < codedPoint;
+            codedPoint = std::min(codedPoint, point);
+        }
+    }
+    if (!addsDetail)
+        GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
+}
+
+void CJpegDecompressor::CheckCoefficientStore() const
+{
+    if (GetCoefficientStoreBytes(m_state) > MaxCoefficientStoreBytes)
         GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
 }
 
@@ -94,6 +217,10 @@ CJpegFrame CJpegDecompressor::Frame() const
 
 void CJpegDecompressor::Start()
 {
+    m_codedUnits = m_source.BytesLeft() * CHAR_BIT * UnitsPerBit;
+    m_pageUnits = GetLeastPageUnits(m_state);
+    CountScan();
+    CheckCoefficientStore();
     jpeg_start_decompress(&m_state);
 }
 

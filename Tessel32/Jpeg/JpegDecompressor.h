@@ -4,6 +4,8 @@
 #include "JpegFileSource.h"
 #include "JpegFrame.h"
 
+#include <array>
+
 // Decodes one stream of a file, which it opens for itself, into JPEG lines. The steps are taken in this order.
 class CJpegDecompressor : public CJpegCodec<jpeg_decompress_struct> {
 public:
@@ -23,6 +25,8 @@ public:
 
     CJpegFrame Frame() const;
 
+    // Refuses a stream whose data could not code an eighth of its page, or whose scans need a store of coefficients
+    // that no real page needs. Each later scan is judged as it begins.
     void Start();
 
     // Fills whole lines, which the stream must still have.
@@ -33,9 +37,25 @@ public:
     void Finish();
 
 private:
+    // At each step of the library, which begins every scan with one.
+    void OnProgress();
+
     void CheckScanCount() const;
+    void CountScan();
+    void CheckCodedData() const;
+    void CheckScanAddsDetail();
+    void CheckCoefficientStore() const;
 
     CFileExt m_file;
     CJpegFileSource m_source;
     jpeg_progress_mgr m_progress{};
+
+    // In units of the least that coding a block may take.
+    int64_t m_codedUnits = 0; // that the data holds
+    int64_t m_pageUnits = 0;  // that a complete stream needs
+    int64_t m_scanUnits = 0;  // that the scans so far need
+    int m_countedScans = 0;
+
+    // Of each coefficient of each component, the point to which the scans so far have coded it.
+    std::array<std::array<int, DCTSIZE2>, MAX_COMPONENTS> m_codedPoints{};
 };

@@ -53,6 +53,15 @@ void CJpegFileSource::ContinueWith(CArray<CFileRange> ranges)
     bytes_in_buffer = 0;
 }
 
+int64_t CJpegFileSource::BytesLeft() const
+{
+    const int64_t fileLength = m_file.GetLength();
+    int64_t bytes = static_cast<int64_t>(bytes_in_buffer);
+    for (const CFileRange& range : std::span(m_ranges).subspan(m_currentRange))
+        bytes += std::max<int64_t>(std::min(range.End, fileLength) - range.Begin, 0);
+    return bytes;
+}
+
 CJpegFileSource& CJpegFileSource::Of(j_decompress_ptr decompressor)
 {
     return *static_cast<CJpegFileSource*>(decompressor->src);

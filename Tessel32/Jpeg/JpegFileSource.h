@@ -12,6 +12,9 @@ public:
     // In the file, of the next byte that the decompressor takes. Meaningless once the data has ended.
     int64_t Position() const { return m_file.GetPosition() - static_cast<int64_t>(bytes_in_buffer); }
 
+    // Of the stream that is still to come, as far as the file holds it.
+    int64_t BytesLeft() const;
+
     // Discards what is buffered. The stream goes on with these ranges, one after another. The coding starts afresh in
     // each, so a restart marker is supplied between two that have none.
     void ContinueWith(CArray<CFileRange> ranges);

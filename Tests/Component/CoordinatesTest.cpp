@@ -271,6 +271,64 @@ TEST_F(Coordinates, ASubDocumentThatIsTransformedStillFindsItsPlaceInItsParent)
     }
 }
 
+// The cuts lie at odd places around the mark, also on a page that is zoomed, so that its corner lies between pixels
+// of the parent.
+TEST_F(Coordinates, ASubDocumentThatIsCutOrZoomedStillFindsItsPlaceInItsParent)
+{
+    const CRect mark{30, 24, 38, 28};
+    const auto parent = OpenPrepared(Filled(CPixels(100, 80), mark, CPixels::Black));
+    const auto inkOf = [](IImageDocument& document) {
+        return InkWithin(Render(document), BoundsOf(document, ImageType::Bilevel)).first;
+    };
+    const auto cutAround = [&](IImageDocument& document) {
+        const CRect ink = inkOf(document);
+        const CRect around{ink.left - 3, ink.top - 5, ink.right + 7, ink.bottom + 1};
+        document.Modify(NewModification({.Cut = {IntersectRect(around, BoundsOf(document))}}).Get());
+    };
+    const auto zoom = [](rational factor) {
+        return [factor](IImageDocument& document) { document.Modify(NewModification({.Zoom = factor}).Get()); };
+    };
+    const std::function<void(IImageDocument&)> edits[] = {
+        zoom({1, 2}),
+        cutAround,
+        zoom(2),
+        [](IImageDocument& document) { document.Transform(ImageRotation::Right, TransformFlags::Mirror); },
+        cutAround,
+        zoom(2),
+        cutAround,
+    };
+    for (const ImageRotation rotation : AllRotations) {
+        SCOPED_TRACE(testing::Message() << "rotation " << ToNumber(rotation));
+        const auto subDocument = NewSubDocument(*parent, {{20, 10, 90, 60}}, rotation, SubDocumentFlags::Mirror);
+        CEditingSession session(*subDocument);
+        const auto expectMarkFound = [&](const std::string& step) {
+            SCOPED_TRACE(step);
+            const CRect ink = inkOf(*subDocument);
+            CRect rect = ink;
+            CPoint point = CenterOf(ink);
+            subDocument->ConvertRectToParent(ImageType::Bilevel, ImageType::Bilevel, &rect);
+            subDocument->ConvertPointToParent(ImageType::Bilevel, ImageType::Bilevel, &point);
+            EXPECT_EQ(rect, mark);
+            EXPECT_EQ(point, CenterOf(mark));
+
+            rect = mark;
+            point = CenterOf(mark);
+            subDocument->ConvertRectFromParent(ImageType::Bilevel, ImageType::Bilevel, &rect);
+            subDocument->ConvertPointFromParent(ImageType::Bilevel, ImageType::Bilevel, &point);
+            EXPECT_EQ(rect, ink);
+            EXPECT_EQ(point, CenterOf(ink));
+        };
+        for (size_t i = 0; i < std::size(edits); ++i) {
+            edits[i](*subDocument);
+            expectMarkFound("after edit " + std::to_string(i));
+        }
+        for (size_t i = std::size(edits); i-- > 0;) {
+            session.Manager.Undo();
+            expectMarkFound("after the undo of edit " + std::to_string(i));
+        }
+    }
+}
+
 TEST_F(Coordinates, AListBecomesTheBandsOfItsUnionAndMustLieInItsImage)
 {
     const auto document = OpenPrepared(ScannedPage(TextPage(200, 120), 1), LimitResolution);

@@ -1,7 +1,10 @@
 #include "ComponentTest.h"
 
+#include "JpegStreams.h"
+
 #include <csignal>
 #include <sys/resource.h>
+#include <tiffio.h>
 
 namespace {
 
@@ -98,6 +101,44 @@ void FailAtEveryFileSize(const std::function<void()>& action, const std::functio
     }
 }
 
+// The samples of each JPEG page of a TIFF file, as libjpeg decodes the stream that libtiff finds there.
+std::vector<CPixels> DecodeJpegPages(const CScratchFolder& folder, const std::string& name)
+{
+    TIFFSetWarningHandler(nullptr); // of the private tags, and of JPEG in the old style
+    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(folder.Path(name).c_str(), "r"), TIFFClose);
+    const Bytes file = folder.Read(name);
+    std::vector<CPixels> pages;
+    for (bool hasPage = tiff != nullptr; hasPage; hasPage = TIFFReadDirectory(tiff.get()) == 1) {
+        uint64_t headerOffset = 0;
+        uint64_t headerSize = 0;
+        if (TIFFGetField(tiff.get(), TIFFTAG_JPEGIFOFFSET, &headerOffset) != 1)
+            continue;
+        TIFFGetField(tiff.get(), TIFFTAG_JPEGIFBYTECOUNT, &headerSize);
+        Bytes stream(file.begin() + headerOffset, file.begin() + headerOffset + headerSize);
+        for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff.get()); ++strip) {
+            const auto begin = file.begin() + TIFFGetStrileOffset(tiff.get(), strip);
+            stream.insert(stream.end(), begin, begin + TIFFGetStrileByteCount(tiff.get(), strip));
+        }
+
+        jpeg_error_mgr errors;
+        jpeg_decompress_struct codec;
+        codec.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&codec);
+        jpeg_mem_src(&codec, stream.data(), stream.size());
+        jpeg_read_header(&codec, TRUE);
+        codec.out_color_space = codec.jpeg_color_space;
+        jpeg_start_decompress(&codec);
+        CPixels& page = pages.emplace_back(codec.output_width, codec.output_height, codec.output_components);
+        for (int y = 0; y < page.Height; ++y) {
+            JSAMPROW row = &page.At(0, y);
+            jpeg_read_scanlines(&codec, &row, 1);
+        }
+        jpeg_finish_decompress(&codec);
+        jpeg_destroy_decompress(&codec);
+    }
+    return pages;
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(All, Transformation,
@@ -154,6 +195,49 @@ TEST_F(Edits, AChangeOfResolutionIsUndoneAndRedoneExactly)
     IUndoEvent& event = *session.Manager.UndoEvents.at(0);
     EXPECT_EQ(event.Query(1, 2, 3), 0);
     EXPECT_THAT(AnnouncedInterfaces(event), ElementsAre(IUndoEvent::IID));
+}
+
+// Each page keeps its share of the resolution, rounded to whole dots as any reading gives it, and gets its own back.
+TEST_F(Edits, AChangeOfResolutionKeepsTheRatioOfThePagesAndItsUndoRestoresEachPage)
+{
+    struct CCase {
+        CSize Resolution;
+        PrepareImageFlags Flags;
+        CSize Color; // at 300 dots per inch for the black-and-white page
+        CSize At200;
+        CSize At301;
+    };
+    const CCase cases[] = {
+        {{300, 300}, LimitResolution | AddPreview, {150, 150}, {100, 100}, {151, 151}},
+        {{300, 150}, AddPreview, {300, 150}, {200, 100}, {301, 151}},
+    };
+    for (const CCase& test : cases) {
+        const auto document =
+            OpenDocument(PreparePage(SmallGrayPage(), m_folder.Name("page.tif"), test.Flags, test.Resolution));
+        const CSize preview = ResolutionOf(*document, ImageType::Preview);
+        CEditingSession session(*document);
+        const auto expectResolutions = [&](int bilevel, CSize color) {
+            EXPECT_EQ(ResolutionOf(*document), (CSize{bilevel, bilevel}));
+            EXPECT_EQ(ResolutionOf(*document, ImageType::Color), color);
+            EXPECT_EQ(ResolutionOf(*document, ImageType::DeskewedColor), color);
+            EXPECT_EQ(ResolutionOf(*document, ImageType::Preview), preview);
+        };
+        expectResolutions(300, test.Color);
+        document->ChangeResolution(200);
+        expectResolutions(200, test.At200);
+        document->ChangeResolution(301);
+        expectResolutions(301, test.At301);
+
+        session.Manager.Undo();
+        expectResolutions(200, test.At200);
+        session.Manager.Undo();
+        expectResolutions(300, test.Color);
+        session.Manager.Redo();
+        expectResolutions(200, test.At200);
+        session.Manager.Redo();
+        expectResolutions(301, test.At301);
+        EXPECT_THAT(session.Sink.TakeNotes(), testing::Each(testing::EndsWith("ChangeResolution")));
+    }
 }
 
 TEST_F(Edits, AModificationIsUndoneAndRedoneExactly)
@@ -273,6 +357,51 @@ TEST_F(Edits, SinksAreToldByPriorityAndThenInTheOrderOfTheirAdvising)
     EXPECT_TRUE(document->IsAdvised(&sinks[1]));
 }
 
+// Sinks A, B and C have one priority and D a higher one. The first call of the acting sink changes the list.
+TEST_F(Edits, EverySinkAdvisedWhenANotificationStartsHearsItOnce)
+{
+    using CSinks = std::array<CRecordingSink, 4>;
+    struct CCase {
+        char Actor;
+        std::function<void(IImageDocument&, CSinks&)> Change;
+        std::string Before; // the sinks told, in order
+        std::string After;
+    };
+    const CCase cases[] = {
+        {'A', [](IImageDocument& document, CSinks& sinks) { document.Unadvise(&sinks[0]); }, "ABC", "BC"},
+        {'A', [](IImageDocument& document, CSinks& sinks) { document.Unadvise(&sinks[2]); }, "AB", "AB"},
+        {'B', [](IImageDocument& document, CSinks& sinks) { document.Unadvise(&sinks[0]); }, "ABC", "BC"},
+        {'A', [](IImageDocument& document, CSinks& sinks) { document.Advise(&sinks[3], 10); }, "ABC", "DABC"},
+        {'A',
+         [](IImageDocument& document, CSinks& sinks) {
+             document.Unadvise(&sinks[1]);
+             document.Advise(&sinks[1], 5);
+         },
+         "AC", "ACB"},
+    };
+    const auto document = OpenPrepared(SmallPage());
+    for (const CCase& test : cases) {
+        CSinks sinks;
+        std::string told;
+        bool hasActed = false;
+        for (size_t i = 0; i < sinks.size(); ++i) {
+            const char letter = static_cast<char>('A' + i);
+            sinks[i].OnCall = [&, letter] {
+                told += letter;
+                if (letter == test.Actor && !std::exchange(hasActed, true))
+                    test.Change(*document, sinks);
+            };
+        }
+        for (size_t i = 0; i < 3; ++i)
+            document->Advise(&sinks[i], 5);
+
+        document->ChangeResolution(100);
+        EXPECT_EQ(told, test.Before + test.After) << test.Before << " then " << test.After;
+        for (CRecordingSink& sink : sinks)
+            document->Unadvise(&sink);
+    }
+}
+
 TEST_F(Edits, ADocumentHasOneUndoManagerAtATime)
 {
     CUndoManager manager;
@@ -386,6 +515,41 @@ TEST_F(Saving, AnEditedDocumentIsSavedAndReopened)
     }
 }
 
+// Each generation of JPEG coding would cost the page a little, so a page whose pixels stay is copied as it is coded.
+TEST_F(Saving, AJpegPageThatEditsLeaveAloneIsSavedAsItWasCoded)
+{
+    using CEdits = std::function<void(IImageDocument&, CUndoManager&)>;
+    const CEdits edits[] = {
+        [](IImageDocument& document, CUndoManager&) { document.ChangeResolution(200); },
+        [](IImageDocument& document, CUndoManager& manager) {
+            document.ChangeResolution(200);
+            manager.Undo();
+        },
+        [](IImageDocument& document, CUndoManager& manager) {
+            document.ChangeResolution(200);
+            manager.Undo();
+            manager.Redo();
+        },
+        [](IImageDocument& document, CUndoManager&) {
+            document.Modify(NewModification({.DustAreas = {{BoundsOf(document), DustFlags::None, 12}}}).Get());
+        },
+    };
+    for (const CPixels& page : {SmallColorPage(), SmallGrayPage()}) {
+        for (size_t i = 0; i < std::size(edits); ++i) {
+            SCOPED_TRACE(testing::Message() << page.Channels << " channels, edit " << i);
+            const auto document = OpenPrepared(page, LimitResolution | AddPreview);
+            const std::vector<CPixels> before = DecodeJpegPages(m_folder, "page.tif");
+            ASSERT_FALSE(before.empty());
+            {
+                CEditingSession session(*document);
+                edits[i](*document, session.Manager);
+                document->Save();
+            }
+            EXPECT_EQ(DecodeJpegPages(m_folder, "page.tif"), before);
+        }
+    }
+}
+
 TEST_F(Saving, TheFileIsReplacedInOneStepAndOnlyAfterAnEdit)
 {
     const auto document = OpenPrepared(SmallColorPage());
@@ -431,22 +595,33 @@ TEST_F(Saving, AFailureKeepsTheFileAndTheEdits)
     }
 }
 
-TEST_F(Saving, AFileThatAnotherDocumentReadsIsReplacedOnlyWhenThatIsGone)
+TEST_F(Saving, AFileThatAnotherDocumentReadsIsReplacedOnlyWhenThatIsGoneAndTheHistoryStaysTillThen)
 {
     const auto document = OpenPrepared(SmallColorPage());
     auto otherReader = OpenDocument(m_folder.Name("page.tif"));
     const Bytes original = m_folder.Read("page.tif");
+    const std::vector<CPixels> before = StoredImages(*document);
+    CEditingSession session(*document);
+    document->Modify(NewModification({.Cut = {{10, 10, 190, 120}}}).Get());
     document->Transform(ImageRotation::Left, TransformFlags::None);
-    const CPixels edited = Render(*document);
+    const std::vector<CPixels> edited = StoredImages(*document);
 
     EXPECT_ERROR(document->Save(), "ERR_FILE");
     EXPECT_EQ(m_folder.Read("page.tif"), original);
     EXPECT_TRUE(document->IsModified());
-    EXPECT_EQ(Render(*document), edited);
+    EXPECT_EQ(StoredImages(*document), edited);
+    ASSERT_EQ(session.Manager.UndoEvents.size(), 2u);
+    session.Manager.Undo();
+    session.Manager.Undo();
+    EXPECT_EQ(StoredImages(*document), before);
+    session.Manager.Redo();
+    session.Manager.Redo();
+    EXPECT_EQ(Render(*document), edited[0]);
 
     otherReader = nullptr;
     document->Save();
-    EXPECT_EQ(Render(*OpenDocument(m_folder.Name("page.tif"))), edited);
+    EXPECT_THAT(session.Manager.UndoEvents, IsEmpty());
+    EXPECT_EQ(Render(*OpenDocument(m_folder.Name("page.tif"))), edited[0]);
 }
 
 TEST_F(Saving, APreparedFileThatHasGainedAPageIsNotReplaced)

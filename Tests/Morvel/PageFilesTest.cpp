@@ -3,6 +3,7 @@
 #include "FileFormats.h"
 #include "PageFixtures.h"
 #include "PrivateTags.h"
+#include "PumpRuns.h"
 #include "Scratch.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,51 @@ int PageNumber(const std::unique_ptr<CImageFile>& page)
     return page != nullptr ? page->Layout().Width : 0;
 }
 
+using CLibTiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
+
+CLibTiff OpenWithLibTiff(const std::string& path)
+{
+    TIFFSetWarningHandler(nullptr); // of the private tags, and of JPEG in the old style
+    return {TIFFOpen(path.c_str(), "r"), TIFFClose};
+}
+
+// The bytes of a page's strips, behind the header of a JPEG page, as libtiff finds them.
+Bytes ReadCodedPage(const CScratchFolder& folder, const std::string& name, int pageIndex)
+{
+    const CLibTiff tiff = OpenWithLibTiff(folder.Path(name));
+    EXPECT_EQ(TIFFSetDirectory(tiff.get(), pageIndex), 1);
+    const Bytes file = folder.Read(name);
+    Bytes coded;
+    const auto append = [&](uint64_t offset, uint64_t size) {
+        coded.insert(coded.end(), file.begin() + offset, file.begin() + offset + size);
+    };
+    uint64_t headerOffset = 0;
+    uint64_t headerSize = 0;
+    if (TIFFGetField(tiff.get(), TIFFTAG_JPEGIFOFFSET, &headerOffset) == 1) {
+        TIFFGetField(tiff.get(), TIFFTAG_JPEGIFBYTECOUNT, &headerSize);
+        append(headerOffset, headerSize);
+    }
+    for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff.get()); ++strip)
+        append(TIFFGetStrileOffset(tiff.get(), strip), TIFFGetStrileByteCount(tiff.get(), strip));
+    return coded;
+}
+
+// A page in one strip, as another program may write it.
+void WriteWithLibTiff(const std::string& path, const Bytes& rows, CSize size, uint16_t bits, uint16_t compression,
+                      uint16_t photometric, uint16_t fillOrder = FILLORDER_MSB2LSB)
+{
+    TIFF* const tiff = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, size.cx);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, size.cy);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tiff, TIFFTAG_FILLORDER, fillOrder);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, size.cy);
+    TIFFWriteEncodedStrip(tiff, 0, const_cast<uint8_t*>(rows.data()), std::ssize(rows));
+    TIFFClose(tiff);
+}
+
 } // namespace
 
 TEST(PageFiles, FindsTheSecondMainPageAndTheReducedOneBehindIt)
@@ -43,23 +89,73 @@ TEST(PageFiles, FindsTheSecondMainPageAndTheReducedOneBehindIt)
     }
 }
 
-TEST(PageFiles, CopiesWithoutLossAPageWhoseCompressionWeOnlyRead)
+// So a page that is only relabelled or saved loses nothing more, and costs no coding.
+TEST(PageFiles, CopiesAPageCodedAsWeCodeByItsStripsAndRelabelsIt)
+{
+    using enum FileFormatCode;
+    const CScratchFolder folder;
+    for (const FileFormatCode code :
+         {TiffBilevelUncompressed, TiffBilevelCcitt1D, TiffBilevelCcittT6, TiffBilevelPackBits, TiffGrayUncompressed,
+          TiffGrayPackBits, TiffGrayJpeg, TiffColorUncompressed, TiffColorJpeg}) {
+        SCOPED_TRACE(ToNumber(code));
+        const ImageColorType type = GetFileFormatColorType(code);
+        const CPixels page = IsBilevelColorType(type) ? TextPage(150, 90) : ScannedPage(TextPage(150, 90), 3);
+        const CPixels samples = IsGrayColorType(type) ? ScannedPage(TextPage(150, 90), 1) : page;
+        {
+            const auto file = CImageFile::Create(folder.Name("page.tif"), {type, page.Width, page.Height},
+                                                 GetFileFormatParameters(code));
+            RunSink(file->CreateWritePump(), ToLines(samples, type));
+        }
+        const auto source = CImageFile::Open(folder.Name("page.tif"));
+        WriteImageFileAsTiff(*source, folder.Name("copy.tif"), {150, 75});
+        AppendImageFileToTiff(*source, folder.Name("copy.tif"));
+
+        const Bytes coded = ReadCodedPage(folder, "page.tif", 0);
+        EXPECT_EQ(ReadCodedPage(folder, "copy.tif", 0), coded);
+        EXPECT_EQ(ReadCodedPage(folder, "copy.tif", 1), coded);
+        const std::vector<CTiffDirectory> copies = ReadTiffDirectories(folder.Path("copy.tif"));
+        ASSERT_EQ(copies.size(), 2u);
+        EXPECT_EQ(std::pair(copies[0].XResolution, copies[0].YResolution), std::pair(150.0F, 75.0F));
+        EXPECT_EQ(std::pair(copies[1].XResolution, copies[1].YResolution), std::pair(300.0F, 300.0F));
+        EXPECT_EQ(ReadTiffPage(folder.Name("copy.tif"), 1), ReadTiffPage(folder.Name("page.tif")));
+        std::filesystem::remove(folder.Path("copy.tif"));
+    }
+}
+
+// Another program may have stored the page in a way that we read but do not write. It is then copied without loss.
+TEST(PageFiles, CopiesThroughItsPixelsAPageCodedOtherwise)
 {
     const CScratchFolder folder;
-    CPixels page = RandomPage(30, 20, 1, 1);
-    TIFF* const tiff = TIFFOpen(folder.Path("lzw.tif").c_str(), "w");
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, page.Width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, page.Height);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFWriteEncodedStrip(tiff, 0, page.Samples.data(), std::ssize(page.Samples));
-    TIFFClose(tiff);
+    const CPixels gray = RandomPage(30, 20, 1, 1);
+    const CPixels bilevel = TextPage(64, 40);
+    const Bytes blackRows = ToBitmapRows(bilevel);
+    Bytes whiteRows = blackRows;
+    for (uint8_t& byte : whiteRows)
+        byte = static_cast<uint8_t>(~byte);
 
-    const auto source = CImageFile::Open(folder.Name("lzw.tif"));
-    EXPECT_EQ(GetImageFileFormatCode(*source), FileFormatCode::None);
-    WriteImageFileAsTiff(*source, folder.Name("copy.tif"));
-    AppendImageFileToTiff(*source, folder.Name("copy.tif"));
-    EXPECT_EQ(ReadTiffPage(folder.Name("copy.tif"), 0), page);
-    EXPECT_EQ(ReadTiffPage(folder.Name("copy.tif"), 1), page);
+    const std::function<void(const std::string&)> writers[] = {
+        [&](const std::string& path) {
+            WriteWithLibTiff(path, gray.Samples, gray.Size(), 8, COMPRESSION_LZW, PHOTOMETRIC_MINISWHITE);
+        },
+        [&](const std::string& path) {
+            WriteWithLibTiff(path, whiteRows, bilevel.Size(), 1, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISBLACK);
+        },
+        [&](const std::string& path) {
+            WriteWithLibTiff(path, blackRows, bilevel.Size(), 1, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE,
+                             FILLORDER_LSB2MSB);
+        },
+    };
+    for (size_t i = 0; i < std::size(writers); ++i) {
+        SCOPED_TRACE(i);
+        writers[i](folder.Path("foreign.tif"));
+        const auto source = CImageFile::Open(folder.Name("foreign.tif"));
+        const CPixels expected = i == 0 ? gray : bilevel;
+        ASSERT_EQ(ReadTiffPage(folder.Name("foreign.tif")), expected);
+        WriteImageFileAsTiff(*source, folder.Name("copy.tif"));
+        AppendImageFileToTiff(*source, folder.Name("copy.tif"));
+        EXPECT_EQ(ReadTiffPage(folder.Name("copy.tif"), 0), expected);
+        EXPECT_EQ(ReadTiffPage(folder.Name("copy.tif"), 1), expected);
+        EXPECT_NE(ReadCodedPage(folder, "copy.tif", 0), ReadCodedPage(folder, "foreign.tif", 0));
+        std::filesystem::remove(folder.Path("copy.tif"));
+    }
 }

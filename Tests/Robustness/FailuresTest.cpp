@@ -176,12 +176,10 @@ void Failures::RunDisturbed(const CFault& fault)
     }
     EXPECT_EQ(WithoutLeeway(state), m_before);
 
-    // The host tries again. A save that has moved to its copy codes the colour page once more, so its file differs.
+    // The host tries again.
     if (fault.Effect == FaultEffect::FailsOnce) {
         call();
-        const CState result(stage);
-        EXPECT_FALSE(result.IsModified && !m_after->IsModified);
-        EXPECT_TRUE(result == m_after || state.Images != m_before->Images);
+        EXPECT_EQ(CState(stage), m_after);
     }
 }
 
@@ -190,7 +188,7 @@ CState Failures::WithoutLeeway(CState state) const
     const Leeway leeway = GetParam().Allowed;
     if (leeway == Leeway::SourceReplaced && state.Files == m_after->Files)
         state.Files = m_before->Files;
-    if ((leeway == Leeway::FileLetGo || leeway == Leeway::ErrorDropped) && state.Images == m_after->Images) {
+    if (leeway == Leeway::ErrorDropped && state.Images == m_after->Images) {
         state.Images = m_before->Images;
         state.UndoEvents = m_before->UndoEvents;
     }

@@ -230,7 +230,7 @@ std::vector<COperation> ReplacingOperations()
     return {
         {"Import", Import, Leeway::SourceReplaced},
         {"ImportAcrossFileSystems", Import, Leeway::SourceReplaced, true},
-        {"Save", Save, Leeway::FileLetGo},
+        {"Save", Save},
         {"SaveImported", SaveImported, Leeway::ErrorDropped},
     };
 }

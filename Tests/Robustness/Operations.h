@@ -32,8 +32,7 @@ using CCall = std::function<void()>;
 enum class Leeway {
     None,
     SourceReplaced, // the import has replaced its source, and then cannot open it
-    FileLetGo,      // the save has moved to its copy and given up the undo events, and then cannot replace the file
-    ErrorDropped,   // the same for a document that was only imported, which stays modified without a file error
+    ErrorDropped,   // the save of a document that was only imported cannot replace the file, and drops that error
     PageBegun,      // the file has grown behind its pages, or by a whole page that could not be closed
 };
 

@@ -96,6 +96,54 @@ size_t FindCodedData(const Bytes& stream)
     return lengthField + stream[lengthField + 1];
 }
 
+constexpr uint8_t ProgressiveFrameMarker = 0xC2;
+constexpr uint8_t ArithmeticFrameMarker = 0xCA;
+
+// Of a stream that is made by hand: the components, by their numbers from 1, and the coefficients, in zigzag order.
+struct CScan {
+    std::vector<uint8_t> Components;
+    uint8_t First = 0;
+    uint8_t Last = 0;
+    size_t DataBytes = 1;
+    uint8_t Points = 0; // the point transforms of the previous scan and of this one, in nibbles
+};
+
+// A stream that claims a page, whose scans hold only so many bytes of zeros. Its Huffman tables give the one symbol 0
+// the code "0", which codes an empty difference or the end of a block; arithmetic coding needs no tables.
+Bytes MakeStream(uint8_t frameMarker, int width, int height, int components, const std::vector<CScan>& scans)
+{
+    Bytes stream{0xFF, 0xD8};
+    const auto addSegment = [&](uint8_t marker, Bytes body) {
+        stream.insert(stream.end(), {0xFF, marker, uint8_t((body.size() + 2) >> 8), uint8_t(body.size() + 2)});
+        stream.insert(stream.end(), body.begin(), body.end());
+    };
+    Bytes quantization(65, 1);
+    quantization[0] = 0;
+    addSegment(0xDB, quantization);
+    Bytes frame{8, uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width), uint8_t(components)};
+    for (int component = 1; component <= components; ++component)
+        frame.insert(frame.end(), {uint8_t(component), 0x11, 0});
+    addSegment(frameMarker, frame);
+    if (frameMarker != ArithmeticFrameMarker) {
+        for (const uint8_t tableClass : {0x00, 0x10}) {
+            Bytes table(18, 0);
+            table[0] = tableClass;
+            table[1] = 1;
+            addSegment(0xC4, table);
+        }
+    }
+    for (const CScan& scan : scans) {
+        Bytes header{uint8_t(scan.Components.size())};
+        for (const uint8_t component : scan.Components)
+            header.insert(header.end(), {component, 0});
+        header.insert(header.end(), {scan.First, scan.Last, scan.Points});
+        addSegment(ScanMarker, header);
+        stream.resize(stream.size() + scan.DataBytes, 0);
+    }
+    stream.insert(stream.end(), {0xFF, 0xD9});
+    return stream;
+}
+
 class JpegFile : public testing::Test {
 protected:
     std::unique_ptr<CImageFile> Open(const Bytes& file, ImageColorType type = ImageColorType::Native,
@@ -176,6 +224,78 @@ TEST_F(JpegFile, ReadsATruncatedFileToItsEnd)
     Bytes file = Encode(SamplePage(3));
     file.resize((FindCodedData(file) + file.size()) / 2);
     EXPECT_EQ(Read(file), Exchanged(Decode(file)).Samples);
+
+    // A blank page whose tables are its own takes the least that its blocks can take.
+    for (const bool isProgressive : {false, true}) {
+        Bytes blank = Encode(CPixels(800, 600, 3, 255), [&](jpeg_compress_struct& codec) {
+            codec.optimize_coding = TRUE;
+            if (isProgressive)
+                jpeg_simple_progression(&codec);
+        });
+        blank.resize(FindCodedData(blank) + (blank.size() - FindCodedData(blank)) / 4);
+        EXPECT_EQ(Read(blank), Exchanged(Decode(blank)).Samples) << isProgressive;
+    }
+}
+
+TEST_F(JpegFile, RefusesAStreamThatItsDataOrItsScansCannotFill)
+{
+    // The first two streams, of 151 and 1,240 bytes, once took half a minute or more and 6 GB of temporary files.
+    const CScan colourDC{{1, 2, 3}};
+    std::vector<CScan> hundredScans{colourDC};
+    for (uint8_t i = 0; i < 99; ++i)
+        hundredScans.push_back({{uint8_t(1 + i % 3)}, 1, 63});
+
+    // A grey page of 16384 blocks. At a bit a block, each DC scan needs 2048 bytes: 300 bytes are more than an eighth.
+    const CScan grayDC{{1}, 0, 0, 300};
+    const std::vector<CScan> refiningScans{
+        {{1}, 0, 0, 300, 0x02}, {{1}, 0, 0, 300, 0x21}, {{1}, 0, 0, 300, 0x10}, {{1}, 1, 63}};
+    const std::vector<CScan> refiningPastTheData{
+        {{1}, 0, 0, 300, 0x03}, {{1}, 0, 0, 1, 0x32}, {{1}, 0, 0, 1, 0x21}, {{1}, 0, 0, 1, 0x10}};
+    const std::vector<CScan> repeatingScans{grayDC, {{1}, 1, 63}, {{1}, 1, 63}};
+    std::vector<CScan> moreScansThanWritersUse{grayDC};
+    for (uint8_t coefficient = 1; moreScansThanWritersUse.size() <= 100; coefficient = coefficient % 63 + 1)
+        moreScansThanWritersUse.push_back(
+            {{1}, coefficient, coefficient, 1, uint8_t(moreScansThanWritersUse.size() < 64 ? 0x01 : 0x10)});
+
+    const std::string invalid = "ERR_TSL32_INVALID_JPEG_FILE__PRIVATE_ERROR";
+    const struct {
+        const char* What;
+        Bytes Stream;
+        std::string Error;
+    } cases[] = {
+        {"a progressive scan", MakeStream(ProgressiveFrameMarker, 32000, 32000, 3, {colourDC}), invalid},
+        {"a hundred scans", MakeStream(ProgressiveFrameMarker, 32000, 32000, 3, hundredScans), invalid},
+        {"a baseline scan", MakeStream(FrameMarker, 32000, 32000, 1, {{{1}, 0, 63, 100}}), invalid},
+        {"an arithmetic scan", MakeStream(ArithmeticFrameMarker, 32000, 32000, 3, {colourDC}), invalid},
+        {"a scan with an eighth of its data", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, {grayDC}), ""},
+        {"scans that refine", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, refiningScans), ""},
+        {"scans that refine past the data", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, refiningPastTheData),
+         invalid},
+        {"scans that repeat", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, repeatingScans),
+         "ERR_TSL32_UNSUPPORTED_IMAGE_FILE"},
+        {"more scans than writers use", MakeStream(ProgressiveFrameMarker, 1024, 1024, 1, moreScansThanWritersUse),
+         "ERR_TSL32_UNSUPPORTED_IMAGE_FILE"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.What);
+        if (test.Error.empty())
+            EXPECT_EQ(Read(test.Stream), Exchanged(Decode(test.Stream)).Samples);
+        else
+            EXPECT_EQ(ErrorKeyOf([&] { Read(test.Stream); }), test.Error);
+        EXPECT_TRUE(m_folder.TempFiles().empty());
+    }
+}
+
+TEST_F(JpegFile, RefusesMoreCoefficientsThanARealPageHas)
+{
+    // This page has 8.5 million blocks of 128 bytes, and just enough data for them.
+    const CScan grayDC{{1}, 0, 0, 140'000};
+    EXPECT_EQ(ErrorKeyOf([&] { Read(MakeStream(ProgressiveFrameMarker, 32000, 17000, 1, {grayDC})); }),
+              "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
+
+    // A stream of one scan needs no store.
+    const Bytes baseline = MakeStream(FrameMarker, 32000, 17000, 1, {{{1}, 0, 63, 280'000}});
+    EXPECT_EQ(RunSource(Open(baseline)->CreateReadPipe({0, 8})), Bytes(32000 * 8, 127));
 }
 
 TEST_F(JpegFile, TakesItsResolutionFromTheDensity)

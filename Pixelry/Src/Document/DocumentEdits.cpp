@@ -22,11 +22,19 @@ void WritePage(std::unique_ptr<CPump> source, const CPageLayout& layout, const C
     RunAndCheckPipeLine(*pipeLine);
 }
 
-void WritePageWithResolution(const CImage& image, int resolution, const CUnicodeString& fileName)
+// The pixels stay as they are coded.
+void WritePageWithResolution(const CImage& image, const CResolution& resolution, const CUnicodeString& fileName)
 {
-    CPageLayout layout = image.Layout();
-    layout.Resolution = {resolution, resolution};
-    WritePage(image.CreateReadPump(image.Bounds()), layout, image, fileName);
+    WriteImageFileAsTiff(image.GetImageFile(), fileName, resolution);
+}
+
+// A grey or colour page that has another resolution than its black-and-white copy, such as a halved one, keeps the
+// ratio between them, in whole dots per inch as every reading gives them.
+rational ScaleResolution(rational resolution, rational page, rational bilevelPage)
+{
+    if (bilevelPage == 0)
+        return resolution;
+    return std::max((resolution * page / bilevelPage).Round(), 1);
 }
 
 void WriteTransformedPage(const CImage& image, const CImageTransformation& transformation,
@@ -68,15 +76,17 @@ void CImageDocument::ChangeResolution(int resolution)
 {
     const CChangeScope scope(*this);
     Assert(resolution > 0);
-    CheckEditable();
-    Notify(&Sink::OnBeforeChangeResolution);
+    const CPageResolutions old = GetPageResolutions();
+    const rational bilevel(resolution);
+    ChangeResolutions(
+        {{bilevel, bilevel},
+         {ScaleResolution(bilevel, old.Color.X, old.Bilevel.X), ScaleResolution(bilevel, old.Color.Y, old.Bilevel.Y)}});
+}
 
-    const auto write = [&](CImage& image, const CUnicodeString& name) {
-        WritePageWithResolution(image, resolution, name);
-    };
-    const CStoredPages pages = RewritePages(Color, write);
-    FinishEdit({pages, CreateUndoChangeResolutionEvent(*this, Image(Bilevel).GetXResolution())},
-               [&] { Notify(&Sink::OnAfterChangeResolution); });
+void CImageDocument::RestoreResolutions(const CPageResolutions& resolutions)
+{
+    const CChangeScope scope(*this);
+    ChangeResolutions(resolutions);
 }
 
 void CImageDocument::Transform(ImageRotation rotation, TransformFlags flags)
@@ -107,17 +117,23 @@ void CImageDocument::Modify(IImageModification* modification)
     const CModificationLists lists = FetchModification(modification, deskewedPage);
     const auto write = [&](CImage& image, const CUnicodeString& name) { WriteModifiedPage(image, lists, name); };
     const CStoredPages pages = RewritePages(ModificationChangesPage(lists, deskewedPage) ? Preview : Bilevel, write);
-    FinishEdit({pages, CreateUndoModifyEvent(*this, *modification, GetStoredPages(), m_analysis)},
+    FinishEdit({.NewPages = pages,
+                .Event = CreateUndoModifyEvent(*this, *modification, GetStoredPages(), m_analysis, GetPlacement()),
+                .Part = ConvertModificationLists(lists, Bilevel).Region(),
+                .Zoom = lists.Zoom},
                [&] { Notify(&Sink::OnAfterModify); });
 }
 
 // A new measurement may give another skew than the stored one, and with it another deskewed image than the one that
 // the rectangles of the redo belong to.
 void CImageDocument::RestoreModifiedPages(IImageModification& modification, const CStoredPages& pages,
-                                          const CPageAnalysis& analysis)
+                                          const CPageAnalysis& analysis, const std::optional<CPlacement>& placement)
 {
     const CChangeScope scope(*this);
-    FinishEdit({.NewPages = pages, .Event = CreateRedoModifyEvent(*this, modification), .Analysis = analysis},
+    FinishEdit({.NewPages = pages,
+                .Event = CreateRedoModifyEvent(*this, modification),
+                .Analysis = analysis,
+                .Placement = placement},
                [&] { Notify(&Sink::OnAfterModify); });
 }
 
@@ -126,6 +142,29 @@ void CImageDocument::CheckEditable() const
     Assert(!HasSubDocuments());
     if (IsFileReadOnly())
         GenCheckExt(ERR_IMG_CANT_MODIFY_READ_ONLY_IMAGE_DOCUMENT, m_fileName);
+}
+
+std::optional<CPlacement> CImageDocument::GetPlacement() const
+{
+    return m_parentLink ? std::optional(m_parentLink->Placement()) : std::nullopt;
+}
+
+CPageResolutions CImageDocument::GetPageResolutions()
+{
+    return {Image(Bilevel).Layout().Resolution, Image(Color).Layout().Resolution};
+}
+
+void CImageDocument::ChangeResolutions(const CPageResolutions& resolutions)
+{
+    CheckEditable();
+    Notify(&Sink::OnBeforeChangeResolution);
+
+    const CPageResolutions old = GetPageResolutions();
+    const auto write = [&](CImage& image, const CUnicodeString& name) {
+        WritePageWithResolution(image, image.Role() == Bilevel ? resolutions.Bilevel : resolutions.Color, name);
+    };
+    const CStoredPages pages = RewritePages(Color, write);
+    FinishEdit({pages, CreateUndoChangeResolutionEvent(*this, old)}, [&] { Notify(&Sink::OnAfterChangeResolution); });
 }
 
 CPageUse CImageDocument::RewritePage(ImageType type, const CPageWriter& write)
@@ -153,15 +192,22 @@ CStoredPages CImageDocument::RewritePages(ImageType lastType, const CPageWriter&
     return pages;
 }
 
+// A cut or a zoom moves the sub-document's page within its parent, and so does an undo that brings older pages back.
 void CImageDocument::FinishEdit(const CEdit& edit, const std::function<void()>& notify)
 {
     CPageState state = MakePageState(edit.NewPages);
     state.Analysis = edit.Analysis ? *edit.Analysis : ComputeImageParameters(state.BilevelImage(), Parameters().Flags);
+    std::optional<CPlacement> placement = edit.Placement;
+    if (m_parentLink && edit.Part)
+        placement = m_parentLink->PlacementOfPart(*edit.Part, edit.Zoom);
 
     CommitPageState(std::move(state));
     m_transformation.Append(edit.Transformation);
-    if (m_parentLink)
+    if (m_parentLink) {
+        if (placement)
+            m_parentLink->Place(*placement);
         m_parentLink->Follow(edit.Transformation);
+    }
 
     // The document counts as modified only once the host has been told, but also when the host fails at that.
     try {

@@ -216,13 +216,14 @@ void CImageDocument::CommitPageState(CPageState&& state) noexcept
     m_analysis = state.Analysis;
 }
 
-// A black-and-white page compresses so well that its size counts as nothing.
+// A black-and-white page compresses so well that its size counts as nothing. A page whose file is closed has let go of
+// the document's own file, which is on the disk.
 CTempNameUse CImageDocument::MakeTempImageFileName(const CImageFile& model)
 {
     const CPageLayout& layout = model.Layout();
     const int samples = model.ColorClass() == ImageColorClass::Color ? ColorPixelBytes : 1;
     const int pixelBytes = model.Encoding().Depth.BitsPerSample * samples / CHAR_BIT;
-    const bool isModelInMemory = model.GetFile().isMemoryFile();
+    const bool isModelInMemory = model.GetFile().IsOpen() && model.GetFile().isMemoryFile();
     return MakeTempFileNameForSize(isModelInMemory ? 0 : int64_t{layout.Width} * layout.Height * pixelBytes);
 }
 

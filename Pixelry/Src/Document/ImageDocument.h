@@ -17,6 +17,12 @@ struct CStoredPages {
     bool HasColorPage() const { return Color.Get() != Bilevel.Get(); }
 };
 
+// Of the stored pages but the preview, which keeps its own.
+struct CPageResolutions {
+    CResolution Bilevel;
+    CResolution Color; // the same when the file has no other page
+};
+
 // The document over a file.
 //
 // Whatever changes it first builds the whole new state beside the old one (CPageState), and then commits that in a step
@@ -62,9 +68,13 @@ public:
     void Transform(ImageRotation rotation, TransformFlags flags) final;
     void Modify(IImageModification* modification) final;
 
-    // Undoes a modification with the pages from before it, and with what was known of them then.
+    // Undoes a change of resolution: each page gets its own again.
+    void RestoreResolutions(const CPageResolutions& resolutions);
+
+    // Undoes a modification with the pages from before it, with what was known of them then, and with their place in
+    // the parent, if there is one.
     void RestoreModifiedPages(IImageModification& modification, const CStoredPages& pages,
-                              const CPageAnalysis& analysis);
+                              const CPageAnalysis& analysis, const std::optional<CPlacement>& placement);
 
     // DocumentSave.cpp
     void Save() final;
@@ -107,6 +117,9 @@ private:
         KestComPtr<IUndoEvent> Event;
         CImageTransformation Transformation{};
         std::optional<CPageAnalysis> Analysis{}; // none when the pages have yet to be measured
+        std::optional<CRect> Part{};             // of the black-and-white page, which the new one shows zoomed
+        rational Zoom = 1;
+        std::optional<CPlacement> Placement{}; // in the parent, of pages that come back
     };
 
     // ImageDocument.cpp
@@ -129,9 +142,12 @@ private:
 
     // DocumentEdits.cpp
     void CheckEditable() const;
+    CPageResolutions GetPageResolutions();
+    void ChangeResolutions(const CPageResolutions& resolutions);
     CPageUse RewritePage(ImageType type, const CPageWriter& write);
     CStoredPages RewritePages(ImageType lastType, const CPageWriter& write);
     void FinishEdit(const CEdit& edit, const std::function<void()>& notify);
+    std::optional<CPlacement> GetPlacement() const;
 
     // DocumentSave.cpp
     void WriteStoredPages(const CUnicodeString& fileName);

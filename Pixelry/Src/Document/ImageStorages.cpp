@@ -48,6 +48,16 @@ CPageUse CImageFileStorage::Adopt(std::unique_ptr<CImageFile> page)
     return {*this, page.release()};
 }
 
+CArray<CImageFile*> CImageFileStorage::FindPages(const CUnicodeString& fileName) const
+{
+    CArray<CImageFile*> pages;
+    for (const CEntry& entry : Entries()) {
+        if (entry.Held->GetFileName() == fileName)
+            pages.Add(entry.Held);
+    }
+    return pages;
+}
+
 // The name goes first, while the page still has it: an open file can be deleted here.
 void CImageFileStorage::DestroyItem(CImageFile* const& page)
 {

@@ -57,12 +57,14 @@ protected:
         return item;
     }
 
-private:
     struct CEntry {
         Item Held;
         int Uses;
     };
 
+    std::span<const CEntry> Entries() const { return m_entries; }
+
+private:
     bool IsAt(int index, const Item& item) const { return index < m_entries.Size() && m_entries[index].Held == item; }
 
     CArray<CEntry> m_entries;
@@ -137,6 +139,9 @@ public:
 
     // Null gives no use.
     CPageUse Adopt(std::unique_ptr<CImageFile> page);
+
+    // Those that read the file.
+    CArray<CImageFile*> FindPages(const CUnicodeString& fileName) const;
 
 private:
     void DestroyItem(CImageFile* const& page) override;

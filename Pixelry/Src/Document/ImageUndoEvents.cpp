@@ -32,16 +32,16 @@ private:
 
 class CImageUndoChangeResolutionEvent : public CImageUndoEvent {
 protected:
-    CImageUndoChangeResolutionEvent(CImageDocument& document, int oldResolution)
+    CImageUndoChangeResolutionEvent(CImageDocument& document, const CPageResolutions& old)
         : CImageUndoEvent(document)
-        , m_oldResolution(oldResolution)
+        , m_old(old)
     {
     }
 
 private:
-    void ApplyTo(CImageDocument& document) override { document.ChangeResolution(m_oldResolution); }
+    void ApplyTo(CImageDocument& document) override { document.RestoreResolutions(m_old); }
 
-    int m_oldResolution;
+    CPageResolutions m_old;
 };
 
 class CImageUndoTransformationEvent : public CImageUndoEvent {
@@ -65,23 +65,25 @@ private:
 class CImageUndoModifyEvent : public CImageUndoEvent {
 protected:
     CImageUndoModifyEvent(CImageDocument& document, IImageModification& modification, const CStoredPages& oldPages,
-                          const CPageAnalysis& oldAnalysis)
+                          const CPageAnalysis& oldAnalysis, const std::optional<CPlacement>& oldPlacement)
         : CImageUndoEvent(document)
         , m_modification(&modification)
         , m_oldPages(oldPages)
         , m_oldAnalysis(oldAnalysis)
+        , m_oldPlacement(oldPlacement)
     {
     }
 
 private:
     void ApplyTo(CImageDocument& document) override
     {
-        document.RestoreModifiedPages(*m_modification, m_oldPages, m_oldAnalysis);
+        document.RestoreModifiedPages(*m_modification, m_oldPages, m_oldAnalysis, m_oldPlacement);
     }
 
     KestComPtr<IImageModification> m_modification;
     CStoredPages m_oldPages;
     CPageAnalysis m_oldAnalysis;
+    std::optional<CPlacement> m_oldPlacement;
 };
 
 class CImageRedoModifyEvent : public CImageUndoEvent {
@@ -100,9 +102,9 @@ private:
 
 } // namespace
 
-KestComPtr<IUndoEvent> CreateUndoChangeResolutionEvent(CImageDocument& document, int oldResolution)
+KestComPtr<IUndoEvent> CreateUndoChangeResolutionEvent(CImageDocument& document, const CPageResolutions& old)
 {
-    return CModuleObject<CImageUndoChangeResolutionEvent>::Create(document, oldResolution);
+    return CModuleObject<CImageUndoChangeResolutionEvent>::Create(document, old);
 }
 
 KestComPtr<IUndoEvent> CreateUndoTransformationEvent(CImageDocument& document, const CImageTransformation& applied)
@@ -111,9 +113,10 @@ KestComPtr<IUndoEvent> CreateUndoTransformationEvent(CImageDocument& document, c
 }
 
 KestComPtr<IUndoEvent> CreateUndoModifyEvent(CImageDocument& document, IImageModification& modification,
-                                             const CStoredPages& oldPages, const CPageAnalysis& oldAnalysis)
+                                             const CStoredPages& oldPages, const CPageAnalysis& oldAnalysis,
+                                             const std::optional<CPlacement>& oldPlacement)
 {
-    return CModuleObject<CImageUndoModifyEvent>::Create(document, modification, oldPages, oldAnalysis);
+    return CModuleObject<CImageUndoModifyEvent>::Create(document, modification, oldPages, oldAnalysis, oldPlacement);
 }
 
 KestComPtr<IUndoEvent> CreateRedoModifyEvent(CImageDocument& document, IImageModification& modification)

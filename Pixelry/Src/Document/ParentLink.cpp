@@ -47,14 +47,40 @@ CRect AsRect(CPoint point)
     return {x, y, x, y};
 }
 
+enum class Rounding { Down, Up };
+
+int RoundQuotient(int128 numerator, int128 denominator, Rounding rounding)
+{
+    int128 quotient = numerator / denominator;
+    const int128 remainder = numerator % denominator;
+    if (rounding == Rounding::Down && remainder < 0)
+        --quotient;
+    else if (rounding == Rounding::Up && remainder > 0)
+        ++quotient;
+    return static_cast<int>(std::clamp<int128>(quotient, -MaxCoordinate, MaxCoordinate));
+}
+
+// Along one axis of the parent: the start plus the value times the scale.
+int MapToParent(int value, rational start, rational scale, Rounding rounding)
+{
+    const int128 numerator =
+        int128{value} * scale.Numerator() * start.Denominator() + int128{start.Numerator()} * scale.Denominator();
+    return RoundQuotient(numerator, int128{scale.Denominator()} * start.Denominator(), rounding);
+}
+
+int MapFromParent(int value, rational start, rational scale, Rounding rounding)
+{
+    const int128 numerator = (int128{value} * start.Denominator() - start.Numerator()) * scale.Denominator();
+    return RoundQuotient(numerator, int128{start.Denominator()} * scale.Numerator(), rounding);
+}
+
 } // namespace
 
 CParentLink::CParentLink(CImageDocumentCommon& subDocument, CImageDocumentCommon& parent, const CRect& crop,
                          const CImageTransformation& transformation)
     : m_subDocument(subDocument)
     , m_parent(&parent)
-    , m_origin(crop.TopLeft())
-    , m_transformation(transformation)
+    , m_placement{crop.left, crop.top, 1, transformation}
 {
     Assert(!crop.IsEmpty());
     ++parent.m_liveSubDocuments;
@@ -68,15 +94,26 @@ CParentLink::~CParentLink()
 // A turn that follows a mirror equals the opposite turn before it.
 void CParentLink::Follow(const CImageTransformation& edit)
 {
-    const bool wasMirrored = m_transformation.IsMirrored();
-    m_transformation.Rotate(wasMirrored ? OppositeRotation(edit.Rotation()) : edit.Rotation());
-    m_transformation = {m_transformation.Rotation(), wasMirrored != edit.IsMirrored(), false};
+    CImageTransformation& transformation = m_placement.Transformation;
+    const bool wasMirrored = transformation.IsMirrored();
+    transformation.Rotate(wasMirrored ? OppositeRotation(edit.Rotation()) : edit.Rotation());
+    transformation = {transformation.Rotation(), wasMirrored != edit.IsMirrored(), false};
+}
+
+CPlacement CParentLink::PlacementOfPart(const CRect& part, rational zoom) const
+{
+    const CRect turned = Transformed(part, PageSize(), m_placement.Transformation.Inverse());
+    CPlacement placement = m_placement;
+    placement.Left += turned.left * placement.Scale;
+    placement.Top += turned.top * placement.Scale;
+    placement.Scale /= zoom;
+    return placement;
 }
 
 void CParentLink::ToParent(ImageType from, ImageType to, CPoint& point) const
 {
     m_subDocument.ConvertPointImpl(from, Bilevel, point, Clipping::None);
-    point = TurnToParent(AsRect(point)).TopLeft();
+    point = PointToParent(point);
     m_parent->ConvertPointImpl(Bilevel, to, point, Clipping::None);
 }
 
@@ -105,7 +142,7 @@ void CParentLink::ToParent(ImageType from, ImageType to, CArray<CRect>& rects) c
 void CParentLink::FromParent(ImageType from, ImageType to, CPoint& point) const
 {
     m_parent->ConvertPointImpl(from, Bilevel, point, Clipping::None);
-    point = TurnFromParent(AsRect(point)).TopLeft();
+    point = PointFromParent(point);
     m_subDocument.ConvertPointImpl(Bilevel, to, point, Clipping::None);
 }
 
@@ -116,7 +153,7 @@ void CParentLink::FromParent(ImageType from, ImageType to, CRect& rect) const
     m_parent->ConvertRectImpl(from, Bilevel, rect, Clipping::Clip);
     rect = IntersectRect(rect, Area());
     Assert(!rect.IsEmpty());
-    rect = TurnFromParent(rect);
+    rect = IntersectRect(TurnFromParent(rect), CRect::OfSize(PageSize()));
     m_subDocument.ConvertRectImpl(Bilevel, to, rect, Clipping::Clip);
 }
 
@@ -127,7 +164,11 @@ void CParentLink::FromParent(ImageType from, ImageType to, CArray<CRect>& rects)
     region.Intersect(Area());
     for (CRect& band : region)
         band = TurnFromParent(band);
-    rects = CRegion(std::span<const CRect>(region));
+
+    // A corner between the parent's pixels rounds outwards.
+    CRegion turned{std::span<const CRect>(region)};
+    turned.Intersect(CRect::OfSize(PageSize()));
+    rects = std::move(turned);
     m_subDocument.ConvertRectsImpl(Bilevel, to, rects, Clipping::Clip);
 }
 
@@ -141,15 +182,34 @@ CRect CParentLink::Area() const
     return TurnToParent(CRect::OfSize(PageSize()));
 }
 
-CRect CParentLink::TurnToParent(const CRect& rect) const
+CPoint CParentLink::PointToParent(CPoint point) const
 {
-    CRect turned = Transformed(rect, PageSize(), m_transformation.Inverse());
-    turned.Offset(m_origin.x, m_origin.y);
-    return turned;
+    const auto [left, top, scale, transformation] = m_placement;
+    const CPoint turned = Transformed(AsRect(point), PageSize(), transformation.Inverse()).TopLeft();
+    return {MapToParent(turned.x, left, scale, Rounding::Down), MapToParent(turned.y, top, scale, Rounding::Down)};
 }
 
-CRect CParentLink::TurnFromParent(CRect rect) const
+CPoint CParentLink::PointFromParent(CPoint point) const
 {
-    rect.Offset(-m_origin.x, -m_origin.y);
-    return Transformed(rect, Area().Size(), m_transformation);
+    const auto [left, top, scale, transformation] = m_placement;
+    const CPoint turned{MapFromParent(point.x, left, scale, Rounding::Down),
+                        MapFromParent(point.y, top, scale, Rounding::Down)};
+    return Transformed(AsRect(turned), TurnedSize(PageSize(), transformation.Rotation()), transformation).TopLeft();
+}
+
+CRect CParentLink::TurnToParent(const CRect& rect) const
+{
+    const auto [left, top, scale, transformation] = m_placement;
+    const CRect turned = Transformed(rect, PageSize(), transformation.Inverse());
+    return {MapToParent(turned.left, left, scale, Rounding::Down), MapToParent(turned.top, top, scale, Rounding::Down),
+            MapToParent(turned.right, left, scale, Rounding::Up), MapToParent(turned.bottom, top, scale, Rounding::Up)};
+}
+
+CRect CParentLink::TurnFromParent(const CRect& rect) const
+{
+    const auto [left, top, scale, transformation] = m_placement;
+    const CRect turned{
+        MapFromParent(rect.left, left, scale, Rounding::Down), MapFromParent(rect.top, top, scale, Rounding::Down),
+        MapFromParent(rect.right, left, scale, Rounding::Up), MapFromParent(rect.bottom, top, scale, Rounding::Up)};
+    return Transformed(turned, TurnedSize(PageSize(), transformation.Rotation()), transformation);
 }

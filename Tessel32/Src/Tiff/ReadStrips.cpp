@@ -1,5 +1,6 @@
 #include "ReadStrips.h"
 
+#include "FilePumps.h"
 #include "TiffImage.h"
 #include "Vectorized.h"
 
@@ -16,6 +17,38 @@ VECTORIZED void ReverseBits(std::span<uint8_t> bytes)
     }
 }
 
+// The bytes that a decoder may take for each strip: plain rows, or as many as the strip's size. A strip whose size is
+// not known runs on to the next one, and takes its first byte at least.
+CArray<CFileRange> GetStripExtents(const CTiffPage& page, int64_t fileLength)
+{
+    CArray<CFileRange> extents;
+    for (int strip = 0; strip < page.Strips.Size(); ++strip) {
+        const auto [offset, size] = page.Strips[strip];
+        int64_t bytes = size == CTiffRange::UnknownSize ? 1 : size;
+        if (page.Compression == TiffCompression::None) {
+            const int rows = std::min(page.RowsPerStrip, page.Height - strip * page.RowsPerStrip);
+            bytes = int64_t{rows} * page.LineBytes();
+        }
+        const int64_t begin = std::min<int64_t>(offset, fileLength);
+        extents.Add({begin, std::min(begin + bytes, fileLength)});
+    }
+    return extents;
+}
+
+bool HasSharedBytes(CArray<CFileRange> extents)
+{
+    std::ranges::sort(extents, {}, &CFileRange::Begin);
+    int64_t end = 0;
+    for (const CFileRange& extent : extents) {
+        if (extent.Begin == extent.End)
+            continue;
+        if (extent.Begin < end)
+            return true;
+        end = extent.End;
+    }
+    return false;
+}
+
 } // namespace
 
 CReadStrips::CReadStrips(const CTiffImage& directory)
@@ -23,9 +56,12 @@ CReadStrips::CReadStrips(const CTiffImage& directory)
 {
 }
 
+// Strips that share their bytes would let a small file claim a page of any cost, so each byte may serve one strip only.
 void CReadStrips::Open()
 {
     m_file.Open(m_directory.FileName(), FileMode::Read | FileMode::DenyWrite);
+    if (HasSharedBytes(GetStripExtents(m_directory.Page(), m_file.GetLength())))
+        GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_directory.FileName());
     for (const CTiffRange& strip : m_directory.Page().Strips)
         m_readAheadEnd = std::max(m_readAheadEnd, int64_t{strip.Offset} + strip.Size);
 }

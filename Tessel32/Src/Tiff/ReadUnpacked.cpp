@@ -1,34 +1,16 @@
 #include "ReadUnpacked.h"
 
-#include <climits>
-
-namespace {
-
-int64_t GetFullStripBytes(const CTiffPage& page)
-{
-    return int64_t{page.RowsPerStrip} * page.LineBytes();
-}
-
-// Whole-byte samples in strips without gaps are one range of the file, whatever size the last strip claims.
-bool IsOneRange(const CTiffPage& page)
-{
-    const auto hasGap = [&page](const CTiffRange& strip, const CTiffRange& next) {
-        return next.Offset != strip.Offset + GetFullStripBytes(page);
-    };
-    return page.Depth.BitsPerSample == CHAR_BIT && std::ranges::adjacent_find(page.Strips, hasGap) == page.Strips.end();
-}
-
-} // namespace
-
 CReadUnpacked::CReadUnpacked(const CTiffImage& directory, CLineRange lines)
     : CStripDecoder(directory, lines)
-    , m_isOneRange(IsOneRange(m_page))
 {
 }
 
+// A writer that leaves out the count of the last strip writes 0, and its rows run on to the end of the file. Any other
+// strip that ends before its rows do is damaged.
 void CReadUnpacked::StartStrip(const CTiffRange& strip)
 {
-    m_strips.StartStrip(strip.Offset, m_isOneRange ? GetFullStripBytes(m_page) : strip.Size);
+    const bool isCountLeftOut = strip.Size == 0 && &strip == &m_page.Strips.Last();
+    m_strips.StartStrip(strip.Offset, isCountLeftOut ? CTiffRange::UnknownSize : strip.Size);
 }
 
 int CReadUnpacked::DecodeLine(std::span<uint8_t> line)

@@ -11,6 +11,4 @@ private:
     void StartStrip(const CTiffRange& strip) override;
     int DecodeLine(std::span<uint8_t> line) override;
     void SkipLine(std::span<uint8_t> scratch) override;
-
-    bool m_isOneRange;
 };

@@ -231,13 +231,84 @@ TEST_F(TiffStrips, StripThatIsCutShortByTheFileOrByItsCountIsInvalid)
     }
 }
 
-TEST_F(TiffStrips, PlainBytesAreReadWhateverTheirLastCountSays)
+TEST_F(TiffStrips, LastPlainStripHoldsItsRowsUnlessItsCountIsLeftOut)
 {
-    CHandMadeTiff file = CHandMadeTiff(2, 1, COMPRESSION_NONE, {1, 2})
-                             .With({{TIFFTAG_BITSPERSAMPLE, Shorts({8})}, {TIFFTAG_STRIPBYTECOUNTS, Longs({0})}});
-    EXPECT_THAT(Read(file, ImageColorType::Gray8), ElementsAre(1, 2));
-    file.Strip.pop_back();
-    EXPECT_EQ(ErrorOf(file), InvalidTiff);
+    using enum ImageColorType;
+    for (const ImageColorType type : {Bitmap, Gray4, Gray8, Gray16, RGB}) {
+        SCOPED_TRACE(ToNumber(type));
+        const CPixelDepth depth = GetColorTypeBitsAndSamples(type);
+        const CStoredPage page = BytePage(5, 3, depth);
+        const uint32_t rowsSize = page.Rows.size();
+        const uint32_t lineSize = PackedRowBytes(page.Width, depth.BitsPerPixel());
+
+        // In most files the directory follows, which is no part of the page.
+        Bytes strip = page.Rows;
+        strip.insert(strip.end(), 16, 0xEE);
+        const CHandMadeTiff file =
+            CHandMadeTiff(page.Width, page.Height, COMPRESSION_NONE, strip)
+                .With(
+                    {{TIFFTAG_BITSPERSAMPLE, Shorts(std::vector<uint32_t>(depth.SamplesPerPixel, depth.BitsPerSample))},
+                     {TIFFTAG_SAMPLESPERPIXEL, Shorts({uint32_t(depth.SamplesPerPixel)})},
+                     {TIFFTAG_PHOTOMETRIC,
+                      Shorts({uint32_t(type == RGB ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE)})}});
+        for (const uint32_t count : {rowsSize, rowsSize + 16, 0u})
+            EXPECT_EQ(Read(file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({count})}}), type), page.Rows) << count;
+        for (const uint32_t count : {rowsSize - lineSize, rowsSize - 1})
+            EXPECT_EQ(ErrorOf(file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({count})}})), InvalidTiff) << count;
+
+        CHandMadeTiff cut = file.With({{TIFFTAG_STRIPBYTECOUNTS, Longs({0})}});
+        cut.Strip.resize(rowsSize - 1);
+        EXPECT_EQ(ErrorOf(cut), InvalidTiff);
+    }
+}
+
+TEST_F(TiffStrips, StripsThatShareBytesAreUnsupported)
+{
+    // Four rows of four bytes, a strip each, which PackBits codes as five bytes: a literal.
+    const Bytes rows = RandomBytes(16, 3);
+    Bytes packed;
+    for (int row = 0; row < 4; ++row) {
+        packed.push_back(3);
+        packed.insert(packed.end(), rows.begin() + 4 * row, rows.begin() + 4 * row + 4);
+    }
+    const auto page = [&](int compression, std::vector<uint32_t> offsets, std::vector<uint32_t> counts) {
+        for (uint32_t& offset : offsets)
+            offset += 4096;
+        return CHandMadeTiff(4, 4, compression, compression == COMPRESSION_NONE ? rows : packed)
+            .With({{TIFFTAG_BITSPERSAMPLE, Shorts({8})},
+                   {TIFFTAG_ROWSPERSTRIP, Shorts({1})},
+                   {TIFFTAG_STRIPOFFSETS, Longs(offsets)},
+                   {TIFFTAG_STRIPBYTECOUNTS, Longs(counts)}});
+    };
+    const auto rowsInOrder = [&](std::vector<int> order) {
+        Bytes ordered(rows.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            std::copy_n(rows.begin() + 4 * order[i], 4, ordered.begin() + 4 * i);
+        return ordered;
+    };
+
+    const struct {
+        const char* What;
+        CHandMadeTiff File;
+        Bytes Rows; // none when the page is unsupported
+    } cases[] = {
+        {"plain, apart", page(COMPRESSION_NONE, {0, 4, 8, 12}, {4, 4, 4, 4}), rows},
+        {"plain, last first with padding", page(COMPRESSION_NONE, {4, 8, 12, 0}, {4, 4, 4, 16}),
+         rowsInOrder({1, 2, 3, 0})},
+        {"plain, at one line", page(COMPRESSION_NONE, {0, 0, 0, 0}, {4, 4, 4, 4}), {}},
+        {"plain, by a byte", page(COMPRESSION_NONE, {0, 4, 7, 12}, {4, 4, 4, 4}), {}},
+        {"packed, apart", page(COMPRESSION_PACKBITS, {0, 5, 10, 15}, {5, 5, 5, 5}), rows},
+        {"packed, without counts", page(COMPRESSION_PACKBITS, {15, 10, 5, 0}, {}), rowsInOrder({3, 2, 1, 0})},
+        {"packed, by a count", page(COMPRESSION_PACKBITS, {0, 5, 10, 15}, {5, 6, 5, 5}), {}},
+        {"packed, at one line without counts", page(COMPRESSION_PACKBITS, {0, 5, 5, 15}, {}), {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.What);
+        if (test.Rows.empty())
+            EXPECT_EQ(ErrorOf(test.File), UnsupportedTiff);
+        else
+            EXPECT_EQ(Read(test.File, ImageColorType::Gray8), test.Rows);
+    }
 }
 
 TEST_F(TiffStrips, UnusualCodesGiveTheirPixelsAndMalformedOnesAnError)
