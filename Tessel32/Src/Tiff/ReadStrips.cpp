@@ -17,8 +17,8 @@ VECTORIZED void ReverseBits(std::span<uint8_t> bytes)
     }
 }
 
-// The bytes that a decoder may take for each strip: plain rows, or as many as the strip's size. A strip whose size is
-// not known runs on to the next one, and takes its first byte at least.
+} // namespace
+
 CArray<CFileRange> GetStripExtents(const CTiffPage& page, int64_t fileLength)
 {
     CArray<CFileRange> extents;
@@ -48,8 +48,6 @@ bool HasSharedBytes(CArray<CFileRange> extents)
     }
     return false;
 }
-
-} // namespace
 
 CReadStrips::CReadStrips(const CTiffImage& directory)
     : m_directory(directory)

@@ -1,9 +1,17 @@
 #pragma once
 
 #include "File.h"
+#include "FilePumps.h"
 #include "TiffPage.h"
 
 class CTiffImage;
+
+// The bytes that a decoder may take for each strip: plain rows, or as many as the strip's size. A strip whose size is
+// not known runs on to the next one, and takes its first byte at least.
+CArray<CFileRange> GetStripExtents(const CTiffPage& page, int64_t fileLength);
+
+// Whether a byte lies in two of the ranges.
+bool HasSharedBytes(CArray<CFileRange> extents);
 
 // The bytes of one strip after another, with their first bit highest. They are read through a file of its own, in
 // large blocks that serve many small strips. A strip ends at its size, or at the end of the file: nothing is made up.
