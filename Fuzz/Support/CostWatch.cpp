@@ -15,8 +15,9 @@ namespace {
 
 constexpr int SlowDown = PIXELRY_SLOWDOWN;
 
-// Short enough that a store which grows as fast as the disk takes it is stopped near its limit.
-constexpr auto Interval = std::chrono::milliseconds(2);
+// Short enough that a store which grows as fast as a disk in memory takes it is stopped some 10 MiB beyond its limit,
+// and long enough that the watch takes a few hundredths of the processor.
+constexpr auto Interval = std::chrono::milliseconds(5);
 
 // Of st_blocks.
 constexpr int64_t BlockBytes = 512;

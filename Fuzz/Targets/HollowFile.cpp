@@ -4,6 +4,7 @@
 // takes more than a second, or more than 64 MiB of temporary files, is a finding.
 
 #include "Arguments.h"
+#include "ByteOrder.h"
 #include "CostWatch.h"
 #include "DocumentPlayer.h"
 #include "FuzzTarget.h"
@@ -11,6 +12,8 @@
 #include "ImageSeeds.h"
 #include "PipeLines.h"
 #include "StandardPumps.h"
+
+#include <climits>
 
 namespace {
 
@@ -32,6 +35,23 @@ CSize MeasurePages(const CUnicodeString& name)
             size = {std::max(size.cx, page->Layout().Width), std::max(size.cy, page->Layout().Height)};
     });
     return size;
+}
+
+// An arithmetic code fills any page with a few bytes: a blank one of 16384 by 16384 pixels takes 211 bytes of file, as
+// libjpeg writes it. Such a page is complete whatever it claims, and costs what its pixels cost. Its frame has the
+// marker, the length for as many components as the stream has, and 8 bits a sample.
+bool HasArithmeticFrame(std::span<const uint8_t> file)
+{
+    constexpr std::array Markers{0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF};
+    constexpr int HeaderBytes = 8;
+    constexpr int ComponentBytes = 3;
+    for (size_t i = 0; i + HeaderBytes <= file.size(); ++i) {
+        const uint16_t length = LoadInteger<uint16_t>(file, i + 2, std::endian::big);
+        if (file[i] == 0xFF && std::ranges::find(Markers, file[i + 1]) != Markers.end() && file[i + 4] == CHAR_BIT
+            && (length == HeaderBytes + ComponentBytes || length == HeaderBytes + ColorPixelBytes * ComponentBytes))
+            return true;
+    }
+    return false;
 }
 
 // In the colour type of each page, for a conversion would cost what the pixels cost.
@@ -61,12 +81,16 @@ void RunInput(CChoices input, const CScratchFolder& folder)
 {
     const CCostWatch watch(Limits);
     CChoices choices(input.TakeBytes(ChoiceBytes));
-    const CUnicodeString name = folder.Write("image", WithPngChecksums(input.TakeRest()));
+    const Bytes file = WithPngChecksums(input.TakeRest());
+    const CUnicodeString name = folder.Write("image", file);
     CArray<PageInfoRecord> pages;
     Attempt(Excuse::DamagedImage, [&] { TopObject()->GetImageFilePagesInfo(name, pages); });
 
+    const CSize size = MeasurePages(name);
+    if (!IsAffordable(size) && HasArithmeticFrame(file))
+        return;
     const Operation operation = choices.UpTo(Operation::Read);
-    const auto mode = ChooseMode(choices, MeasurePages(name));
+    const auto mode = ChooseMode(choices, size);
     Attempt(Excuse::DamagedImage, [&] {
         KestComPtr<IImageDocument> document;
         CArray<CUnicodeString> results;
