@@ -23,7 +23,8 @@ using CComparisons = std::vector<CComparison>;
 struct CPreparationInput {
     std::string Name;
     std::string Description;
-    double Goal = 0;
+    double Goal = 0;        // in the process of the suite
+    double ProcessGoal = 0; // as whole processes
     std::filesystem::path File;
     std::filesystem::path TallFile;
     int TallCopies = 0;

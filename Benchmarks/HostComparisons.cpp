@@ -115,16 +115,19 @@ std::string Count(int count, const std::string& things)
 std::vector<CPreparationInput> StorePreparationInputs(const CScan& scan, const CWorkspace& workspace)
 {
     const int copies = std::clamp(MaxTallPageLines / pixGetHeight(scan.Gray.get()), 1, Growth);
-    const auto store = [&](const std::string& name, const std::string& description, double goal, const CPix& page) {
+    const auto store = [&](const std::string& name, const std::string& description, double goal, double processGoal,
+                           const CPix& page) {
         return CPreparationInput{name,
                                  description,
                                  goal,
+                                 processGoal,
                                  workspace.StoreAsScanned(page, name),
                                  workspace.StoreAsScanned(StackCopies(page, copies), name + "Tall"),
                                  copies};
     };
-    return {store("PrepareBilevel", "bilevel T.6 file", 0.6, scan.Bilevel),
-            store("PrepareGray", "grey TIFF", 0.33, scan.Gray), store("PrepareColor", "colour JPEG", 0.4, scan.Color)};
+    return {store("PrepareBilevel", "bilevel T.6 file", 0.6, 0.3, scan.Bilevel),
+            store("PrepareGray", "grey TIFF", 0.33, 0.2, scan.Gray),
+            store("PrepareColor", "colour JPEG", 0.4, 0.33, scan.Color)};
 }
 
 CComparisons ComparePreparation(const std::vector<CPreparationInput>& inputs, const CWorkspace& workspace)

@@ -45,6 +45,8 @@ void RunSuite(const CScan& scan)
     KeepFreedMemory();
     const CTiming timingWithoutFaults(Join(Join(leptonica, codecs), amounts));
 
+    PrintProcessTable(inputs, timing, workspace);
+
     // In the codecs' rows both sides fill a page alike, so faults would only pull the ratios toward 1.
     PrintPeerHeading();
     PrintPeerRows(leptonica, timing, timingWithoutFaults);

@@ -1,22 +1,69 @@
 #include "Tables.h"
 
-#include "PeakMemory.h"
+#include "Processes.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 namespace {
 
 constexpr int MemoryGoalMebibytes = 24;
+
+// Each side's time is the median of these; an odd number has a middle.
+constexpr int ProcessRounds = 11;
 
 const char* MarkMiss(double figure, double goal)
 {
     return figure > goal ? " (missed)" : "";
 }
 
+std::vector<std::string> Preparation(const std::filesystem::path& file, const std::filesystem::path& folder)
+{
+    return {SAMPLE_HOST, "prepare", "--deskew", "--despeckle", file, folder};
+}
+
+std::vector<std::string> PeerPreparation(const std::filesystem::path& file, const std::filesystem::path& folder)
+{
+    return {LEPTONICA_HOST, file, folder};
+}
+
 double MeasurePreparation(const std::filesystem::path& file, const CWorkspace& workspace)
 {
-    return MeasurePeakMebibytes({SAMPLE_HOST, "prepare", "--deskew", "--despeckle", file, workspace.Folder()},
-                                workspace);
+    return MeasurePeakMebibytes(Preparation(file, workspace.Folder()), workspace);
+}
+
+double Median(std::vector<double> values)
+{
+    const auto middle = values.begin() + std::ssize(values) / 2;
+    std::ranges::nth_element(values, middle);
+    return *middle;
+}
+
+// The sides take turns in leading, so that a busy moment of the machine favours neither. Our results are removed after
+// each run, so that every run writes under the same names.
+CTiming::CMilliseconds TimeProcesses(const CPreparationInput& input, const CWorkspace& workspace)
+{
+    const std::filesystem::path results = workspace.Folder() / "processes";
+    const auto runOurs = [&] {
+        const double milliseconds = MeasureProcessMilliseconds(Preparation(input.File, results));
+        std::filesystem::remove_all(results);
+        return milliseconds;
+    };
+    const auto runPeers = [&] { return MeasureProcessMilliseconds(PeerPreparation(input.File, workspace.Folder())); };
+
+    std::vector<double> ours;
+    std::vector<double> peers;
+    for (int round = 0; round < ProcessRounds; ++round) {
+        if (round % 2 == 0)
+            ours.push_back(runOurs());
+        peers.push_back(runPeers());
+        if (round % 2 != 0)
+            ours.push_back(runOurs());
+    }
+    const CTiming::CMilliseconds times{Median(ours), Median(peers)};
+    std::cerr << input.Name << " as processes: " << times.Measured << " ms against " << times.Reference << " ms\n";
+    return times;
 }
 
 } // namespace
@@ -50,6 +97,20 @@ void PrintGrowthTable(const CComparisons& comparisons, const CTiming& timing)
     }
 }
 
+void PrintProcessTable(const std::vector<CPreparationInput>& inputs, const CTiming& timing, const CWorkspace& workspace)
+{
+    std::printf("\n| whole process | peer | our time | the peer's | ratio | goal |\n"
+                "| --- | --- | --: | --: | --: | --: |\n");
+    for (const CPreparationInput& input : inputs) {
+        if (!timing.Find(input.Name))
+            continue;
+        const CTiming::CMilliseconds times = TimeProcesses(input, workspace);
+        std::printf("| `pixelry prepare --deskew --despeckle`, %s | Leptonica | %.1f ms | %.1f ms | %.2f | %g%s |\n",
+                    input.Description.c_str(), times.Measured, times.Reference, times.Ratio(), input.ProcessGoal,
+                    MarkMiss(times.Ratio(), input.ProcessGoal));
+    }
+}
+
 void PrintMemoryTable(const std::vector<CPreparationInput>& inputs, const CTiming& timing, const CWorkspace& workspace)
 {
     std::printf("\n| peak memory of `prepare` | ours | Leptonica's | goal | ours, %d times as tall |\n"
@@ -59,7 +120,7 @@ void PrintMemoryTable(const std::vector<CPreparationInput>& inputs, const CTimin
         if (!timing.Find(input.Name))
             continue;
         const double ours = MeasurePreparation(input.File, workspace);
-        const double peers = MeasurePeakMebibytes({LEPTONICA_HOST, input.File, workspace.Folder()}, workspace);
+        const double peers = MeasurePeakMebibytes(PeerPreparation(input.File, workspace.Folder()), workspace);
         std::printf("| %s | %.1f MiB | %.1f MiB | %d MiB%s | %.1f MiB |\n", input.Description.c_str(), ours, peers,
                     MemoryGoalMebibytes, MarkMiss(ours, MemoryGoalMebibytes),
                     MeasurePreparation(input.TallFile, workspace));

@@ -56,13 +56,18 @@ std::unique_ptr<CPump> CreateAreaDustFilterPump(const CPageLayout& layout, int d
     if (dustArea == 0)
         return nullptr;
     const CArray<CRect> includedOnPage = ClipRects(included, layout.Size());
+    const CArray<CRect> excludedOnPage = ClipRects(excluded, layout.Size());
     Assert(!includedOnPage.IsEmpty());
 
-    // Single points go from the whole page, whatever the rectangles.
+    // Single points go from the whole page, whatever the rectangles. A speck filter over the whole page takes them too,
+    // as they are specks of one pixel that touch no other.
+    const bool isWholePage = excludedOnPage.IsEmpty()
+                             && std::ranges::find(includedOnPage, CRect::OfSize(layout.Size())) != includedOnPage.end();
     auto filters = std::make_unique<CCompoundPump>();
-    filters->Emplace<CPointsFilterPump>(layout.Width);
+    if (dustArea == 1 || !isWholePage)
+        filters->Emplace<CPointsFilterPump>(layout.Width);
     if (dustArea > 1)
-        filters->Emplace<CFilterDustPump>(layout.Width, includedOnPage, ClipRects(excluded, layout.Size()), dustArea);
+        filters->Emplace<CFilterDustPump>(layout.Width, includedOnPage, excludedOnPage, dustArea);
     return filters;
 }
 

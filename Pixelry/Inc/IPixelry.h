@@ -7,7 +7,16 @@
 // heap that is current in the caller. No pointer may be null.
 //
 // A prepared file is a TIFF file with a black-and-white copy of the page and what was measured on it, then the grey or
-// colour page as JPEG if there is one, and a preview if the mode asks for it.
+// colour page as JPEG if there is one, and a preview if the mode asks for it. The JPEG page is coded once, after any
+// deskewing, so it loses no more than one generation against its source.
+//
+// What the library writes has no name until it is whole. Its temporary files have none, so no one else sees them and a
+// process that ends in any way leaves none; each holds a descriptor while it lives. A file that takes the place of a
+// path that the host gives (a save, an export, a prepare, an import) gets it in one atomic step, and its folder is
+// synced after that. The files of ConvertPagesToFolder get their names when all of them are written, one after the
+// other, so a process that is killed between two of those steps leaves the first pages. Where a file system cannot make
+// files without a name, and for a moment while a file is replaced, a killed process may leave a hidden file (a dot, a
+// name ending in ".tmp", and "~"); the next process that writes into that folder removes it.
 class IPixelry : public IKestUnknown {
 public:
     static constexpr GUID IID = MakePixelryIdentifier(0x6D1954D4);

@@ -98,6 +98,15 @@ constexpr std::span<const uint8_t> GetWhitePixel(ImageColorType type)
     return type == ImageColorType::RGB ? std::span<const uint8_t>(RGBWhitePixel) : YCCWhitePixel;
 }
 
+// The negative of a YCC pixel: the luminance complemented and the chroma negated, so that white becomes black and a
+// grey stays without chroma.
+constexpr void NegateYCC(const uint8_t* ycc, uint8_t* negative)
+{
+    negative[0] = static_cast<uint8_t>(~ycc[0]);
+    negative[1] = static_cast<uint8_t>(-ycc[1]);
+    negative[2] = static_cast<uint8_t>(-ycc[2]);
+}
+
 // Repeats the pixel over the bytes, which hold a whole number of pixels.
 inline void FillWithPixel(std::span<uint8_t> bytes, std::span<const uint8_t> pixel)
 {

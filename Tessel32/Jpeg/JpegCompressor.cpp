@@ -1,8 +1,16 @@
 #include "JpegCompressor.h"
 
+#include "ByteOrder.h"
 #include "PageLayout.h"
 
+#include <array>
+
 namespace {
+
+// The start of the stream, and the JFIF marker with its length, name and version. The unit and the two densities
+// follow.
+constexpr std::array<uint8_t, 11> JfifMarker{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0};
+constexpr size_t JfifUnitOffset = 13;
 
 uint16_t ToDensity(rational dotsPerInch)
 {
@@ -10,6 +18,15 @@ uint16_t ToDensity(rational dotsPerInch)
 }
 
 } // namespace
+
+void SetJfifResolution(std::span<uint8_t> streamStart, const CResolution& resolution)
+{
+    if (streamStart.size() < JfifStartBytes || !std::ranges::equal(streamStart.first(JfifMarker.size()), JfifMarker))
+        return;
+    streamStart[JfifUnitOffset] = ToNumber(JfifUnit::Inch);
+    StoreInteger<uint16_t>(streamStart, JfifUnitOffset + 1, ToDensity(resolution.X), std::endian::big);
+    StoreInteger<uint16_t>(streamStart, JfifUnitOffset + 3, ToDensity(resolution.Y), std::endian::big);
+}
 
 CJpegCompressor::CJpegCompressor(CFileExt& file, const CJpegFrame& frame, int quality)
     : CJpegCodec(file.GetFileName())

@@ -20,3 +20,10 @@ public:
 private:
     CJpegFileDestination m_destination;
 };
+
+// A stream that the compressor has written begins with its JFIF marker, which says the resolution of the page.
+inline constexpr size_t JfifStartBytes = 18;
+
+// Makes the start of such a stream say another resolution, as the compressor would have written it. Any other start is
+// left as it is.
+void SetJfifResolution(std::span<uint8_t> streamStart, const CResolution& resolution);

@@ -148,13 +148,17 @@ TEST(BoxPumps, CutWhitensWhatLiesOutsideAllBoxes)
     }
 }
 
-TEST(BoxPumps, InvertChangesAnOverlapOnce)
+TEST(BoxPumps, InvertChangesAnOverlapOnceAndTurnsWhiteIntoBlack)
 {
     for (const CBoxCase& test : RandomCases()) {
-        const CPixels expected = Model(test, [](int sample, int, const std::vector<int>& covering) {
-            return covering.empty() ? sample : ~sample;
+        const bool isYCC = test.Layout.ColorType == YCC;
+        const CPixels expected = Model(test, [&](int sample, int channel, const std::vector<int>& covering) {
+            if (covering.empty())
+                return sample;
+            return isYCC && channel > 0 ? -sample : ~sample;
         });
-        EXPECT_EQ((Apply<CRLEInvertBoxesPump, CColorInvertBoxesPump>(test)), expected);
+        EXPECT_EQ((Apply<CRLEInvertBoxesPump, CColorInvertBoxesPump>(test)), expected)
+            << ToNumber(test.Layout.ColorType);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "PageExport.h"
 
+#include "JpegCodings.h"
+#include "JpegStreams.h"
 #include "PageFiles.h"
 #include "PageFixtures.h"
 #include "PumpRuns.h"
@@ -400,6 +402,35 @@ TEST_P(PageDeskew, LeavesEveryPageStraight)
 INSTANTIATE_TEST_SUITE_P(UpToFourDegrees, PageDeskew,
                          testing::Combine(testing::Values(Type::RLE, Type::Gray8, Type::RGB),
                                           testing::Values(-4.0, 1.5, 4.0)));
+
+TEST_F(PageExport, AGreyOrColourPageIsCodedOnceWhateverIsCorrected)
+{
+    const CPixels text = TextPage(1400, 700, 0.03);
+    for (const Type type : {Type::Gray8, Type::RGB}) {
+        // As scanners give them: grey uncompressed, colour in JPEG.
+        const CPixels scan = AsScanned(text, type);
+        const bool isJpeg = type == Type::RGB;
+        if (isJpeg)
+            m_folder.Write("source.tif", EncodeJpeg(scan, JCS_RGB, [](jpeg_compress_struct&) {}));
+        else
+            WriteTiffPage(m_source, scan, type);
+
+        for (const Flags flags : {Flags::None, Flags::Deskew, Flags::FilterDust, Flags::Deskew | Flags::FilterDust}) {
+            SCOPED_TRACE(Format("type %d, flags %x", ToNumber(type), ToNumber(flags)));
+            const CJpegCodings before = CountJpegCodings();
+            ExportSource(Settings(Measure | flags | Flags::AddPreview));
+            EXPECT_EQ(CountJpegCodings() - before, (CJpegCodings{.Encoded = 1, .Decoded = isJpeg ? 1 : 0}));
+            EXPECT_EQ(Directories().at(1).Size.cy > text.Height, HasAll(flags, Flags::Deskew));
+        }
+    }
+
+    // The colour page of a prepared file is decoded once as well.
+    std::filesystem::rename(m_folder.Path("target.tif"), m_folder.Path("source.tif"));
+    const CImageFilePages pages = OpenImageFilePages(m_source);
+    const CJpegCodings before = CountJpegCodings();
+    ExportPagePair(*pages.First, *pages.Second, m_target, Settings(Measure | Flags::Deskew | Flags::FilterDust));
+    EXPECT_EQ(CountJpegCodings() - before, (CJpegCodings{.Encoded = 1, .Decoded = 1}));
+}
 
 TEST_F(PageExport, TheGreyPageTurnsNoFurtherThanTheBlackAndWhiteOneCan)
 {

@@ -1,5 +1,6 @@
 #include "PageFiles.h"
 
+#include "ByteOrder.h"
 #include "FileFormats.h"
 #include "PageFixtures.h"
 #include "PrivateTags.h"
@@ -37,24 +38,31 @@ CLibTiff OpenWithLibTiff(const std::string& path)
     return {TIFFOpen(path.c_str(), "r"), TIFFClose};
 }
 
-// The bytes of a page's strips, behind the header of a JPEG page, as libtiff finds them.
-Bytes ReadCodedPage(const CScratchFolder& folder, const std::string& name, int pageIndex)
+// A page's bytes as libtiff finds them: the header of a JPEG page, and the strips.
+struct CCodedPage {
+    Bytes Header;
+    Bytes Strips;
+
+    bool operator==(const CCodedPage&) const = default;
+};
+
+CCodedPage ReadCodedPage(const CScratchFolder& folder, const std::string& name, int pageIndex)
 {
     const CLibTiff tiff = OpenWithLibTiff(folder.Path(name));
     EXPECT_EQ(TIFFSetDirectory(tiff.get(), pageIndex), 1);
     const Bytes file = folder.Read(name);
-    Bytes coded;
-    const auto append = [&](uint64_t offset, uint64_t size) {
-        coded.insert(coded.end(), file.begin() + offset, file.begin() + offset + size);
+    CCodedPage coded;
+    const auto append = [&](Bytes& bytes, uint64_t offset, uint64_t size) {
+        bytes.insert(bytes.end(), file.begin() + offset, file.begin() + offset + size);
     };
     uint64_t headerOffset = 0;
     uint64_t headerSize = 0;
     if (TIFFGetField(tiff.get(), TIFFTAG_JPEGIFOFFSET, &headerOffset) == 1) {
         TIFFGetField(tiff.get(), TIFFTAG_JPEGIFBYTECOUNT, &headerSize);
-        append(headerOffset, headerSize);
+        append(coded.Header, headerOffset, headerSize);
     }
     for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff.get()); ++strip)
-        append(TIFFGetStrileOffset(tiff.get(), strip), TIFFGetStrileByteCount(tiff.get(), strip));
+        append(coded.Strips, TIFFGetStrileOffset(tiff.get(), strip), TIFFGetStrileByteCount(tiff.get(), strip));
     return coded;
 }
 
@@ -72,6 +80,20 @@ void WriteWithLibTiff(const std::string& path, const Bytes& rows, CSize size, ui
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, size.cy);
     TIFFWriteEncodedStrip(tiff, 0, const_cast<uint8_t*>(rows.data()), std::ssize(rows));
     TIFFClose(tiff);
+}
+
+// As a writer leaves the page that has not counted the bytes of its strip.
+void ClearStripByteCount(const CScratchFolder& folder, const std::string& name)
+{
+    constexpr int EntryBytes = 12;
+    Bytes file = folder.Read(name);
+    const auto directory = LoadInteger<uint32_t>(file, 4);
+    const auto entries = LoadInteger<uint16_t>(file, directory);
+    for (uint32_t entry = directory + 2; entry < directory + 2 + entries * EntryBytes; entry += EntryBytes) {
+        if (LoadInteger<uint16_t>(file, entry) == TIFFTAG_STRIPBYTECOUNTS)
+            std::fill_n(file.begin() + entry + 8, 4, 0);
+    }
+    folder.Write(name, file);
 }
 
 } // namespace
@@ -101,17 +123,21 @@ TEST(PageFiles, CopiesAPageCodedAsWeCodeByItsStripsAndRelabelsIt)
         const ImageColorType type = GetFileFormatColorType(code);
         const CPixels page = IsBilevelColorType(type) ? TextPage(150, 90) : ScannedPage(TextPage(150, 90), 3);
         const CPixels samples = IsGrayColorType(type) ? ScannedPage(TextPage(150, 90), 1) : page;
-        {
-            const auto file = CImageFile::Create(folder.Name("page.tif"), {type, page.Width, page.Height},
+        const auto write = [&](const std::string& name, const CResolution& resolution) {
+            const auto file = CImageFile::Create(folder.Name(name), {type, page.Width, page.Height, resolution},
                                                  GetFileFormatParameters(code));
             RunSink(file->CreateWritePump(), ToLines(samples, type));
-        }
+        };
+        write("page.tif", DefaultResolution);
+        write("fresh.tif", {150, 75});
         const auto source = CImageFile::Open(folder.Name("page.tif"));
         WriteImageFileAsTiff(*source, folder.Name("copy.tif"), {150, 75});
         AppendImageFileToTiff(*source, folder.Name("copy.tif"));
 
-        const Bytes coded = ReadCodedPage(folder, "page.tif", 0);
-        EXPECT_EQ(ReadCodedPage(folder, "copy.tif", 0), coded);
+        // The header of a JPEG stream says its resolution too.
+        const CCodedPage coded = ReadCodedPage(folder, "page.tif", 0);
+        EXPECT_EQ(ReadCodedPage(folder, "copy.tif", 0),
+                  (CCodedPage{ReadCodedPage(folder, "fresh.tif", 0).Header, coded.Strips}));
         EXPECT_EQ(ReadCodedPage(folder, "copy.tif", 1), coded);
         const std::vector<CTiffDirectory> copies = ReadTiffDirectories(folder.Path("copy.tif"));
         ASSERT_EQ(copies.size(), 2u);
@@ -133,29 +159,44 @@ TEST(PageFiles, CopiesThroughItsPixelsAPageCodedOtherwise)
     for (uint8_t& byte : whiteRows)
         byte = static_cast<uint8_t>(~byte);
 
-    const std::function<void(const std::string&)> writers[] = {
-        [&](const std::string& path) {
-            WriteWithLibTiff(path, gray.Samples, gray.Size(), 8, COMPRESSION_LZW, PHOTOMETRIC_MINISWHITE);
-        },
-        [&](const std::string& path) {
-            WriteWithLibTiff(path, whiteRows, bilevel.Size(), 1, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISBLACK);
-        },
-        [&](const std::string& path) {
-            WriteWithLibTiff(path, blackRows, bilevel.Size(), 1, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE,
-                             FILLORDER_LSB2MSB);
-        },
+    struct CForeignPage {
+        std::function<void(const std::string&)> Write;
+        const CPixels& Page;
+        bool IsCodedAnew = true; // else the same rows are counted now
     };
-    for (size_t i = 0; i < std::size(writers); ++i) {
+    const CForeignPage foreignPages[] = {
+        {[&](const std::string& path) {
+             WriteWithLibTiff(path, gray.Samples, gray.Size(), 8, COMPRESSION_LZW, PHOTOMETRIC_MINISWHITE);
+         },
+         gray},
+        {[&](const std::string& path) {
+             WriteWithLibTiff(path, gray.Samples, gray.Size(), 8, COMPRESSION_NONE, PHOTOMETRIC_MINISWHITE);
+             ClearStripByteCount(folder, "foreign.tif");
+         },
+         gray, false},
+        {[&](const std::string& path) {
+             WriteWithLibTiff(path, whiteRows, bilevel.Size(), 1, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISBLACK);
+         },
+         bilevel},
+        {[&](const std::string& path) {
+             WriteWithLibTiff(path, blackRows, bilevel.Size(), 1, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE,
+                              FILLORDER_LSB2MSB);
+         },
+         bilevel},
+    };
+    for (size_t i = 0; i < std::size(foreignPages); ++i) {
         SCOPED_TRACE(i);
-        writers[i](folder.Path("foreign.tif"));
+        foreignPages[i].Write(folder.Path("foreign.tif"));
         const auto source = CImageFile::Open(folder.Name("foreign.tif"));
-        const CPixels expected = i == 0 ? gray : bilevel;
+        const CPixels& expected = foreignPages[i].Page;
         ASSERT_EQ(ReadTiffPage(folder.Name("foreign.tif")), expected);
         WriteImageFileAsTiff(*source, folder.Name("copy.tif"));
         AppendImageFileToTiff(*source, folder.Name("copy.tif"));
         EXPECT_EQ(ReadTiffPage(folder.Name("copy.tif"), 0), expected);
         EXPECT_EQ(ReadTiffPage(folder.Name("copy.tif"), 1), expected);
-        EXPECT_NE(ReadCodedPage(folder, "copy.tif", 0), ReadCodedPage(folder, "foreign.tif", 0));
+        if (foreignPages[i].IsCodedAnew) {
+            EXPECT_NE(ReadCodedPage(folder, "copy.tif", 0), ReadCodedPage(folder, "foreign.tif", 0));
+        }
         std::filesystem::remove(folder.Path("copy.tif"));
     }
 }

@@ -1,5 +1,6 @@
 #include "PumpFactories.h"
 
+#include "Areas.h"
 #include "PumpRuns.h"
 #include "Scratch.h"
 
@@ -141,6 +142,27 @@ TEST(PumpFactories, PaintYCCLinesWithAnRGBColour)
         return CreatePaintBoxesPump(layout, std::array{CRect{0, 0, 1, 1}}, std::array{RGB(255, 0, 0)});
     };
     EXPECT_EQ(Apply(paint, CPixels(1, 1, 3), Type::YCC).Samples, (Bytes{76, static_cast<uint8_t>(-43), 127}));
+}
+
+TEST(PumpFactories, FilterTheSpecksOfAWholePageAsTheirAreasSay)
+{
+    // Sparse enough for specks of every size, and one page of a single line.
+    for (const CPixels& page : {RandomBilevelPage(120, 90, 0.2, 5), RandomBilevelPage(60, 1, 0.5, 6)}) {
+        for (const int dustArea : {1, 2, 5}) {
+            CPixels model = page;
+            for (const CPixelArea& area : FindAreas(page)) {
+                const bool isPoint = area.Pixels.size() == 1 && page.Height > 1;
+                if (isPoint || (dustArea > 1 && std::ssize(area.Pixels) <= dustArea)) {
+                    for (const CPoint point : area.Pixels)
+                        model.At(point.x, point.y) = CPixels::White;
+                }
+            }
+            EXPECT_EQ(
+                Apply([&](CPageLayout& layout) { return CreateDustFilterPump(layout, dustArea); }, page, Type::RLE),
+                model)
+                << page.Height << " lines, specks of " << dustArea;
+        }
+    }
 }
 
 TEST(PumpFactories, FilterPointsEverywhereAndLargerSpecksWithinTheAreas)

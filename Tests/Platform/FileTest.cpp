@@ -29,10 +29,18 @@ std::optional<Cause> CauseOf(const std::function<void()>& action)
     return std::nullopt;
 }
 
-CUnicodeString Filled(CUnicodeString name)
+CUnicodeString Filled(CUnicodeString name, const Bytes& bytes = NewBytes)
 {
-    CFileExt(name, Write).Write(NewBytes);
+    CFileExt(name, Write).Write(bytes);
     return name;
+}
+
+Bytes ReadBytes(const CUnicodeString& name)
+{
+    CFileExt file(name, Read);
+    Bytes bytes(file.GetLength());
+    file.ReadRecord(bytes);
+    return bytes;
 }
 
 class Files : public testing::Test {
@@ -66,19 +74,25 @@ TEST_F(Files, OnDiskAndInMemoryBehaveAlike)
     EXPECT_EQ(CauseOf([&] { CFileExt(inMemory, Read); }), Cause::NotFound);
 }
 
+// A temporary file opens anew through its descriptor, so each opening has a mode of its own there too.
 TEST_F(Files, AFileThatIsBeingReadIsNeitherTruncatedNorReplaced)
 {
-    const CUnicodeString replacement = Filled(UnicodeTempFile::New(u"Img"));
-    CFileExt reader(m_page, Read | DenyWrite);
-    EXPECT_EQ(CauseOf([&] { CFileExt(m_page, Read | DenyWrite); }), std::nullopt);
-    EXPECT_EQ(CauseOf([&] { CFileExt(m_page, Read | Exclusive); }), Cause::SharingViolation);
-    EXPECT_EQ(CauseOf([&] { CFileExt(m_page, Write | Create); }), Cause::SharingViolation);
-    EXPECT_EQ(CauseOf([&] { UnicodeTempFile::MakePermanent(replacement, m_page); }), Cause::SharingViolation);
-    EXPECT_EQ(m_folder.Read("page"), OldBytes);
+    const CUnicodeString tempPage = Filled(UnicodeTempFile::New(u"Img"), OldBytes);
+    for (const CUnicodeString& page : {m_page, tempPage}) {
+        const CUnicodeString replacement = Filled(UnicodeTempFile::New(u"Img"));
+        CFileExt reader(page, Read | DenyWrite);
+        EXPECT_EQ(CauseOf([&] { CFileExt(page, Read | DenyWrite); }), std::nullopt);
+        EXPECT_EQ(CauseOf([&] { CFileExt(page, Read | Exclusive); }), Cause::SharingViolation);
+        EXPECT_EQ(CauseOf([&] { CFileExt(page, Write | Create); }), Cause::SharingViolation);
+        EXPECT_EQ(CauseOf([&] { UnicodeTempFile::MakePermanent(replacement, page); }), Cause::SharingViolation);
+        EXPECT_EQ(ReadBytes(page), OldBytes);
 
-    reader.Close();
-    UnicodeTempFile::MakePermanent(replacement, m_page);
-    EXPECT_EQ(m_folder.Read("page"), NewBytes);
+        reader.Close();
+        UnicodeTempFile::MakePermanent(replacement, page);
+        EXPECT_EQ(ReadBytes(page), NewBytes);
+    }
+    UnicodeTempFile::Delete(tempPage);
+    EXPECT_THAT(m_folder.TempFiles(), IsEmpty());
 }
 
 TEST_F(Files, ReadOnlyBindsEveryUser)
@@ -120,7 +134,8 @@ TEST_F(Files, AReplacedFileKeepsItsPermissionsAndItsLinks)
     std::filesystem::permissions(m_folder.Path("page"), kept);
     std::filesystem::create_symlink("page", m_folder.Path("link"));
 
-    for (const CUnicodeString& name : {UnicodeTempFile::New(u"Img"), UnicodeTempFile::NewInMemory()}) {
+    for (const CUnicodeString& name : {UnicodeTempFile::New(u"Img"), UnicodeTempFile::NewInDir(m_folder.Name(), u"Img"),
+                                       UnicodeTempFile::NewInMemory()}) {
         m_folder.Write("page", OldBytes);
         UnicodeTempFile::MakePermanent(Filled(name), m_folder.Name("link"));
         EXPECT_FALSE(UnicodeTempFile::IsTempFile(name));
@@ -131,9 +146,39 @@ TEST_F(Files, AReplacedFileKeepsItsPermissionsAndItsLinks)
     EXPECT_THAT(m_folder.TempFiles(), IsEmpty());
 }
 
+TEST_F(Files, ATemporaryFileHasNoNameUntilItIsLinked)
+{
+    const CUnicodeString name = Filled(UnicodeTempFile::NewInDir(m_folder.Name(), u"Img"));
+    EXPECT_THAT(m_folder.Files(), ElementsAre("page"));
+    EXPECT_EQ(UnicodeFileSystem::GetAttributes(name), FileAttributes::Archive);
+    EXPECT_TRUE(UnicodeFileSystem::AccessFile(name, FileAccess::Write));
+
+    UnicodeTempFile::Link(name);
+    EXPECT_THAT(m_folder.Files(), ElementsAre(testing::StartsWith("Img"), "page"));
+    EXPECT_EQ(m_folder.Read(ToUtf8(name)), NewBytes);
+    UnicodeTempFile::Delete(name);
+    EXPECT_THAT(m_folder.Files(), ElementsAre("page"));
+}
+
+TEST_F(Files, NoTemporaryFileOutlivesItsProcess)
+{
+    EXPECT_EXIT(
+        {
+            Filled(UnicodeTempFile::New(u"Img"));
+            const CUnicodeString replacement = Filled(UnicodeTempFile::NewInDir(m_folder.Name(), u"Img"));
+            const CFileExt reader(replacement, Read | DenyWrite);
+            UnicodeFileSystem::Copy(m_page, UnicodeTempFile::NewInDir(m_folder.Name(), u"Img"));
+            std::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    EXPECT_THAT(m_folder.Files(), ElementsAre("page"));
+    EXPECT_THAT(m_folder.TempFiles(), IsEmpty());
+}
+
 TEST_F(Files, ATemporaryFileIsPrivateUntilItBecomesANewFile)
 {
     const CUnicodeString name = Filled(UnicodeTempFile::New(u"Img"));
+    UnicodeTempFile::Link(name);
     EXPECT_THAT(m_folder.TempFiles(), ElementsAre(testing::StartsWith("Img")));
     EXPECT_EQ(Permissions(ToUtf8(name)), perms::owner_read | perms::owner_write);
 

@@ -1,3 +1,4 @@
+#include "Injection.h"
 #include "PageFixtures.h"
 #include "RobustnessTest.h"
 
@@ -30,9 +31,23 @@ protected:
         document->Save();
         return m_folder.Read(ToUtf8(name));
     }
+
+    void ShareTheFoldersAndASource();
 };
 
 TEST_F(Batches, EightProcessesShareTheFoldersAndASource)
+{
+    ShareTheFoldersAndASource();
+}
+
+// Each process removes the drafts that it finds unlocked in a folder, the first time that it makes its own there.
+TEST_F(Batches, EightProcessesShareTheFoldersAndASourceWithDrafts)
+{
+    const CWithoutAnonymousFiles withoutAnonymousFiles;
+    ShareTheFoldersAndASource();
+}
+
+void Batches::ShareTheFoldersAndASource()
 {
     constexpr int ProcessCount = 8;
     constexpr int Rounds = IsSanitized ? 2 : 10;

@@ -6,8 +6,6 @@
 #include "Operations.h"
 #include "PageFixtures.h"
 
-#include <csignal>
-
 using testing::IsEmpty;
 
 namespace {
@@ -117,6 +115,8 @@ private:
 
 void Failures::FailEachCall(SystemCalls calls, FaultEffect effect)
 {
+    if (calls == SystemCalls::FolderSyncs && !GetParam().ReplacesAFile)
+        GTEST_SKIP() << "It makes no file of the host's permanent.";
     const int callCount = RunUndisturbed(calls);
     RecordProperty("Calls", callCount);
     ASSERT_NE(m_before, m_after);
@@ -166,6 +166,9 @@ void Failures::RunDisturbed(const CFault& fault)
     } else if (leeway != Leeway::ErrorDropped || fault.Calls == SystemCalls::Allocations || !state.IsModified) {
         EXPECT_EQ(state, m_after);
         EXPECT_NE(fault.Calls, SystemCalls::Writes) << "A failed write is passed over.";
+        if (fault.Calls == SystemCalls::FolderSyncs) {
+            EXPECT_THAT(warnings, testing::HasSubstr("Input/output error")) << "A failed sync is passed over.";
+        }
         return;
     }
     if (leeway == Leeway::PageBegun) {
@@ -221,6 +224,12 @@ TEST_P(Failures, AnyAllocationMayFail)
     FailEachCall(SystemCalls::Allocations, FaultEffect::FailsOnce);
 }
 
+// The file has been replaced when its folder is synced, and that cannot be taken back.
+TEST_P(Failures, AFolderThatIsNotSyncedKeepsItsNewFileWithAWarning)
+{
+    FailEachCall(SystemCalls::FolderSyncs, FaultEffect::FailsOnce);
+}
+
 TEST_P(Failures, CleaningUpNeedsNoRoomOnTheDisk)
 {
     KeepTempFilesOnDisk();
@@ -235,32 +244,28 @@ TEST_P(Failures, CleaningUpNeedsNoMemory)
 
 INSTANTIATE_TEST_SUITE_P(, Failures, testing::ValuesIn(AllOperations()), testing::PrintToStringParamName());
 
-using Killing = COperationTest;
+// Drafts differ from files without a name in the calls that make, name and remove them, and not in what they allocate.
+using DraftFailures = Failures;
 
-TEST_P(Killing, LeavesTheOldFileOrTheNewOne)
+TEST_P(DraftFailures, AnyWriteMayFail)
 {
-    CStage undisturbed(m_folder);
-    const CCall call = GetParam().Arrange(undisturbed);
-    const Bytes oldFile = m_folder.Read(SourceName);
-    const int callCount = RunWithFault(call, {.Calls = SystemCalls::Writes}).CallCount;
-    const Bytes newFile = m_folder.Read(SourceName);
-    RecordProperty("Calls", callCount);
-    ASSERT_TRUE(callCount > 0 && oldFile != newFile);
-
-    CFault fault{SystemCalls::Writes, FaultEffect::KillsProcess, 0};
-    for (; fault.CallIndex < callCount; fault.CallIndex += GetStep(fault.Calls, fault.Effect)) {
-        RemoveFiles();
-        const pid_t child = StartChild([&] {
-            CStage stage(m_folder);
-            RunWithFault(GetParam().Arrange(stage), fault);
-        });
-        ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(WaitForChild(child)));
-        const Bytes file = m_folder.Read(SourceName);
-        EXPECT_TRUE(file == oldFile || file == newFile) << "Killed at call " << fault.CallIndex;
-    }
-    RemoveFiles();
+    KeepTempFilesOnDisk();
+    FailEachCall(SystemCalls::Writes, FaultEffect::FailsOnce);
 }
 
-INSTANTIATE_TEST_SUITE_P(, Killing, testing::ValuesIn(ReplacingOperations()), testing::PrintToStringParamName());
+TEST_P(DraftFailures, AnyReadMayFail)
+{
+    KeepTempFilesOnDisk();
+    FailEachCall(SystemCalls::Reads, FaultEffect::FailsOnce);
+}
+
+TEST_P(DraftFailures, CleaningUpNeedsNoRoomOnTheDisk)
+{
+    KeepTempFilesOnDisk();
+    FailEachCall(SystemCalls::Writes, FaultEffect::KeepsFailing);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DraftFailures, testing::ValuesIn(WithoutAnonymousFiles(KilledOperations())),
+                         testing::PrintToStringParamName());
 
 } // namespace

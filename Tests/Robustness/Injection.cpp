@@ -26,6 +26,7 @@ extern "C" [[gnu::weak]] void* __interceptor_malloc(size_t bytes);
 namespace {
 
 constinit bool isInjecting = false;
+constinit bool lacksAnonymousFiles = false;
 constinit CFault currentFault;
 constinit int callCount = 0;
 constinit std::bitset<FD_SETSIZE> writtenDescriptors;
@@ -73,6 +74,16 @@ int CInjection::CallCount() const
     return callCount;
 }
 
+CWithoutAnonymousFiles::CWithoutAnonymousFiles()
+{
+    lacksAnonymousFiles = true;
+}
+
+CWithoutAnonymousFiles::~CWithoutAnonymousFiles()
+{
+    lacksAnonymousFiles = false;
+}
+
 extern "C" {
 
 // What fits on the disk is written before the failure.
@@ -100,10 +111,22 @@ int fdatasync(int)
     return Fails(SystemCalls::Writes, EIO) ? -1 : 0;
 }
 
+// The library syncs folders alone with it.
+int fsync(int)
+{
+    return Fails(SystemCalls::FolderSyncs, EIO) ? -1 : 0;
+}
+
 int rename(const char* oldPath, const char* newPath) noexcept
 {
     static auto* const hidden = Hidden<int(const char*, const char*)>("rename");
     return Fails(SystemCalls::Writes, ENOSPC) ? -1 : hidden(oldPath, newPath);
+}
+
+int linkat(int oldFolder, const char* oldPath, int newFolder, const char* newPath, int flags) noexcept
+{
+    static auto* const hidden = Hidden<int(int, const char*, int, const char*, int)>("linkat");
+    return Fails(SystemCalls::Writes, ENOSPC) ? -1 : hidden(oldFolder, oldPath, newFolder, newPath, flags);
 }
 
 // A network file system tells only here that writes were lost. The descriptor is closed all the same.
@@ -122,9 +145,27 @@ int open(const char* path, int flags, ...)
     static auto* const hidden = Hidden<int(const char*, int, ...)>("open");
     va_list arguments;
     va_start(arguments, flags);
-    const mode_t permissions = (flags & O_CREAT) != 0 ? va_arg(arguments, mode_t) : 0;
+    const bool isAnonymous = (flags & O_TMPFILE) == O_TMPFILE;
+    const mode_t permissions = (flags & O_CREAT) != 0 || isAnonymous ? va_arg(arguments, mode_t) : 0;
     va_end(arguments);
+    if (isAnonymous && lacksAnonymousFiles) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     return Fails(SystemCalls::Reads, EMFILE) ? -1 : hidden(path, flags, permissions);
+}
+
+// The argument is an integer or a pointer, which the system's fcntl reads alike.
+int fcntl(int descriptor, int command, ...)
+{
+    static auto* const hidden = Hidden<int(int, int, ...)>("fcntl");
+    va_list arguments;
+    va_start(arguments, command);
+    void* const argument = va_arg(arguments, void*);
+    va_end(arguments);
+    const bool isWriteLock =
+        (command == F_OFD_SETLK || command == F_SETLK) && static_cast<const struct flock*>(argument)->l_type == F_WRLCK;
+    return isWriteLock && Fails(SystemCalls::Reads, ENOLCK) ? -1 : hidden(descriptor, command, argument);
 }
 
 ssize_t pread(int descriptor, void* bytes, size_t count, off_t position)

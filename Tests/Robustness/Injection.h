@@ -6,9 +6,10 @@
 #include <limits>
 
 enum class SystemCalls {
-    Writes,      // pwrite, ftruncate, fdatasync, rename, and close of a file that was written
-    Reads,       // open, pread
+    Writes,      // pwrite, ftruncate, fdatasync, rename, linkat, and close of a file that was written
+    Reads,       // open, pread, and fcntl when it takes a write lock
     Allocations, // malloc, operator new, mprotect
+    FolderSyncs, // fsync, which only folders get
 };
 
 enum class FaultEffect {
@@ -35,4 +36,13 @@ public:
 
     // The calls of the fault's kind so far.
     int CallCount() const;
+};
+
+// While it lives, no file system can make a file without a name (O_TMPFILE), as some network ones cannot.
+class CWithoutAnonymousFiles {
+public:
+    CWithoutAnonymousFiles();
+    CWithoutAnonymousFiles(const CWithoutAnonymousFiles&) = delete;
+    CWithoutAnonymousFiles& operator=(const CWithoutAnonymousFiles&) = delete;
+    ~CWithoutAnonymousFiles();
 };

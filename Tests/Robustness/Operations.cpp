@@ -4,6 +4,7 @@
 
 #include <map>
 #include <png.h>
+#include <set>
 
 namespace {
 
@@ -187,11 +188,12 @@ CCall SaveImported(CStage& stage)
 
 COperation SaveToFile(const std::string& name, FileFormatCode format, ImageType type = ImageType::Color)
 {
-    return {name, [=](CStage& stage) -> CCall {
-                return [format, image = OpenPreparedPage(stage).GetImage(type), target = WriteOldTarget(stage)] {
-                    image->SaveToFile(target, format, nullptr, 0);
-                };
-            }};
+    const auto arrange = [=](CStage& stage) -> CCall {
+        return [format, image = OpenPreparedPage(stage).GetImage(type), target = WriteOldTarget(stage)] {
+            image->SaveToFile(target, format, nullptr, 0);
+        };
+    };
+    return {name, arrange, Leeway::None, false, true};
 }
 
 CCall AddFirstPage(CStage& stage)
@@ -228,10 +230,10 @@ CStage::~CStage()
 std::vector<COperation> ReplacingOperations()
 {
     return {
-        {"Import", Import, Leeway::SourceReplaced},
-        {"ImportAcrossFileSystems", Import, Leeway::SourceReplaced, true},
-        {"Save", Save},
-        {"SaveImported", SaveImported, Leeway::ErrorDropped},
+        {"Import", Import, Leeway::SourceReplaced, false, true},
+        {"ImportAcrossFileSystems", Import, Leeway::SourceReplaced, true, true},
+        {"Save", Save, Leeway::None, false, true},
+        {"SaveImported", SaveImported, Leeway::ErrorDropped, false, true},
     };
 }
 
@@ -245,8 +247,8 @@ std::vector<COperation> AllOperations()
         {"PrepareTwoTurnedPages", PrepareTwoTurnedPages},
         {"PrepareAgain", PrepareAgain},
         {"PrepareByCopying", PrepareByCopying},
-        {"PrepareFromMemory", PrepareFromMemory},
-        {"PrepareLargeTurnedPage", PrepareLargeTurnedPage},
+        {"PrepareFromMemory", PrepareFromMemory, Leeway::None, false, true},
+        {"PrepareLargeTurnedPage", PrepareLargeTurnedPage, Leeway::None, false, true},
         {"ChangeResolution", ChangeResolution},
         {"Transform", Transform},
         {"Modify", Modify},
@@ -258,10 +260,29 @@ std::vector<COperation> AllOperations()
         SaveToFile("SaveToPcx", PcxGray),
         SaveToFile("SaveToPng", PngBilevel, ImageType::Bilevel),
         SaveToFile("SaveToTiff", TiffGrayPackBits),
-        {"AddFirstPage", AddFirstPage},
+        {"AddFirstPage", AddFirstPage, Leeway::None, false, true},
         {"AddLaterPage", AddLaterPage, Leeway::PageBegun},
     };
     std::ranges::move(ReplacingOperations(), std::back_inserter(operations));
+    return operations;
+}
+
+std::vector<COperation> KilledOperations()
+{
+    const std::set<std::string> killed{"PrepareJpegFully", "PrepareFromMemory", "PrepareLargeTurnedPage", "SaveToTiff"};
+    std::vector<COperation> operations;
+    std::ranges::copy_if(AllOperations(), std::back_inserter(operations),
+                         [&](const COperation& operation) { return killed.contains(operation.Name); });
+    std::ranges::move(ReplacingOperations(), std::back_inserter(operations));
+    return operations;
+}
+
+std::vector<COperation> WithoutAnonymousFiles(std::vector<COperation> operations)
+{
+    for (COperation& operation : operations) {
+        operation.Name += "WithoutAnonymousFiles";
+        operation.LacksAnonymousFiles = true;
+    }
     return operations;
 }
 
@@ -269,6 +290,8 @@ void COperationTest::SetUp()
 {
     if (GetParam().HasDistantTempFolder && !MoveTempFolderAway())
         GTEST_SKIP() << "There is no second file system.";
+    if (GetParam().LacksAnonymousFiles)
+        m_withoutAnonymousFiles.emplace();
 }
 
 void PrintTo(const COperation& operation, std::ostream* stream)

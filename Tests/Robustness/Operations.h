@@ -2,6 +2,7 @@
 
 // The operations that write files, each with the state from which it starts.
 
+#include "Injection.h"
 #include "RobustnessTest.h"
 
 // In the test's folder: the file that an operation reads or replaces, and the one that it is asked to write.
@@ -44,6 +45,8 @@ struct COperation {
 
     Leeway Allowed = Leeway::None;
     bool HasDistantTempFolder = false;
+    bool ReplacesAFile = false; // makes a file of the host's permanent, and so syncs its folder
+    bool LacksAnonymousFiles = false;
 };
 
 std::vector<COperation> AllOperations();
@@ -51,9 +54,19 @@ std::vector<COperation> AllOperations();
 // Those that replace the host's only copy of a page.
 std::vector<COperation> ReplacingOperations();
 
+// Those that a killed process could leave half done: prepares into a folder and onto a file, a save to a file, and
+// those that replace.
+std::vector<COperation> KilledOperations();
+
+// The same where no file system can make a file without a name, so that temporary files are drafts under hidden names.
+std::vector<COperation> WithoutAnonymousFiles(std::vector<COperation> operations);
+
 class COperationTest : public CRobustnessTest, public testing::WithParamInterface<COperation> {
 protected:
     void SetUp() override;
+
+private:
+    std::optional<CWithoutAnonymousFiles> m_withoutAnonymousFiles;
 };
 
 void PrintTo(const COperation& operation, std::ostream* stream);

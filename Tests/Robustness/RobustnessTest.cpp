@@ -50,10 +50,7 @@ bool CRobustnessTest::MoveTempFolderAway()
 
 std::vector<std::string> CRobustnessTest::TempFiles() const
 {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(TempFolder()))
-        names.push_back(entry.path().filename());
-    return names;
+    return ListWithHeldFiles(TempFolder());
 }
 
 void CRobustnessTest::RemoveFiles() const

@@ -26,7 +26,7 @@ protected:
     // Makes the temporary folder one on another file system than the test's files. False when there is none.
     bool MoveTempFolderAway();
 
-    // The names in the temporary folder, wherever that is.
+    // The names in the temporary folder, wherever that is, and the files there that have none.
     std::vector<std::string> TempFiles() const;
 
     // Empties the test's folder and the temporary one.

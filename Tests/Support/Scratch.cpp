@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +20,29 @@ std::vector<std::string> ListFolder(const std::filesystem::path& folder)
 }
 
 } // namespace
+
+// A file that was linked after it was made shows as one without a name.
+std::vector<std::string> ListWithHeldFiles(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    std::set<ino_t> namedFiles;
+    for (const std::string& name : ListFolder(folder)) {
+        names.insert(name);
+        struct stat status = {};
+        if (lstat((folder / name).c_str(), &status) == 0)
+            namedFiles.insert(status.st_ino);
+    }
+    const std::filesystem::path realFolder = std::filesystem::canonical(folder);
+    for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path file = std::filesystem::read_symlink(descriptor.path(), error);
+        struct stat status = {};
+        if (!error && file.parent_path() == realFolder && file.filename().string().ends_with(" (deleted)")
+            && stat(descriptor.path().c_str(), &status) == 0 && !namedFiles.contains(status.st_ino))
+            names.insert(file.filename());
+    }
+    return {names.begin(), names.end()};
+}
 
 CScratchFolder::CScratchFolder()
     : m_previousTempFolder(ToUtf8(UnicodeFileSystem::GetTempFolder()))
@@ -63,7 +88,7 @@ std::vector<std::string> CScratchFolder::Files() const
 
 std::vector<std::string> CScratchFolder::TempFiles() const
 {
-    return ListFolder(m_root / "Temp");
+    return ListWithHeldFiles(m_root / "Temp");
 }
 
 CDebugOutput::CDebugOutput()

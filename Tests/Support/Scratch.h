@@ -22,7 +22,7 @@ public:
     CUnicodeString Write(const std::string& name, const Bytes& bytes) const;
     Bytes Read(const std::string& name) const;
 
-    // The sorted names in this folder, and in the temporary one.
+    // The sorted names in this folder, and in the temporary one. The temporary files include those without a name.
     std::vector<std::string> Files() const;
     std::vector<std::string> TempFiles() const;
 
@@ -30,6 +30,10 @@ private:
     std::filesystem::path m_root;
     std::string m_previousTempFolder;
 };
+
+// The sorted names in the folder, and the files there that this process holds open without a name: those that never
+// had one and those that have lost it, as the system shows them ("#12 (deleted)", "page.tif (deleted)").
+std::vector<std::string> ListWithHeldFiles(const std::filesystem::path& folder);
 
 // Collects the debugger output, warnings included, while it lives.
 class CDebugOutput {

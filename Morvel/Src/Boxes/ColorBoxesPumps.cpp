@@ -103,12 +103,20 @@ void CColorPaintBoxesPump::FindVisibleBoxes()
 CColorInvertBoxesPump::CColorInvertBoxesPump(const CPageLayout& layout, std::span<const CRect> boxes)
     : CColorBoxesPump(layout)
     , m_inside(boxes, layout.Width, CBoxMask::Side::Inside)
+    , m_isYCC(layout.ColorType == ImageColorType::YCC)
 {
     Assert(!boxes.empty());
 }
 
 void CColorInvertBoxesPump::ChangeLine(uint8_t* line)
 {
-    for (const CRun run : RLELineRuns(m_inside.TakeLine()))
-        Complement({line + run.Start * PixelBytes(), line + run.End * PixelBytes()});
+    for (const CRun run : RLELineRuns(m_inside.TakeLine())) {
+        const std::span pixels(line + run.Start * PixelBytes(), line + run.End * PixelBytes());
+        if (!m_isYCC) {
+            Complement(pixels);
+            continue;
+        }
+        for (size_t pixel = 0; pixel < pixels.size(); pixel += ColorPixelBytes)
+            NegateYCC(&pixels[pixel], &pixels[pixel]);
+    }
 }

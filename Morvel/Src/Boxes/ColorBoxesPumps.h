@@ -57,7 +57,8 @@ private:
     CIntervalList m_intervals;
 };
 
-// Complements every byte of the pixels in the boxes, once where several overlap.
+// Turns the pixels in the boxes into their negatives, once where several overlap: grey and RGB bytes are complemented,
+// and YCC pixels negated, so that white becomes black in every type.
 class CColorInvertBoxesPump : public CColorBoxesPump {
 public:
     CColorInvertBoxesPump(const CPageLayout& layout, std::span<const CRect> boxes);
@@ -68,4 +69,5 @@ private:
     void ChangeLine(uint8_t* line) override;
 
     CBoxMask m_inside;
+    bool m_isYCC;
 };

@@ -22,16 +22,20 @@ int64_t Area(const CRect& rect)
     return int64_t{rect.Width()} * rect.Height();
 }
 
+bool IsStraightenedType(ImageColorType type)
+{
+    return type == ImageColorType::Gray8 || IsColorColorType(type);
+}
+
 int GetPixelBytes(ImageColorType type)
 {
-    Assert(type == ImageColorType::Gray8 || IsColorColorType(type));
+    Assert(IsStraightenedType(type));
     return GetColorTypeBitsAndSamples(type).SamplesPerPixel;
 }
 
 void AssertPage(const CPageLayout& page)
 {
-    GetPixelBytes(page.ColorType);
-    Assert(page.IsHeightKnown() && page.Width >= 1 && page.Height >= 1);
+    Assert(IsStraightenedType(page.ColorType) && page.IsHeightKnown() && page.Width >= 1 && page.Height >= 1);
 }
 
 } // namespace

@@ -22,8 +22,7 @@ CPreparedFileDraft CDraftWriter::ExportBilevelPage(CExportSource source)
     pipe << CreateConvertPump(layout, ImageColorType::RLE);
     pipe.Emplace<CRLECheckPump>(layout.Width);
     pipe << CreateSquarePixelsPump(layout, layout.Resolution.Y);
-    m_draft.Bilevel = NewTempFileBeside(m_target);
-    AddBilevelPageWriter(pipe, layout);
+    AddBilevelPageWriter(pipe, layout, IsAskedFor(PrepareImageFlags::Deskew | PrepareImageFlags::FilterDust));
     return Run();
 }
 
@@ -46,8 +45,7 @@ CPreparedFileDraft CDraftWriter::ExportPagePair(CExportSource bilevel, CExportSo
     CPipe& pipe = m_run->AddSource(std::move(bilevel.Pump));
     pipe.Emplace<CRLECheckPump>(bilevel.Layout.Width);
     pipe << CreateSquarePixelsResizePump(bilevel.Layout);
-    m_draft.Bilevel.Create(MorvelTempFilePrefix);
-    AddBilevelPageWriter(pipe, bilevel.Layout);
+    AddBilevelPageWriter(pipe, bilevel.Layout, true);
     return Run();
 }
 
@@ -56,6 +54,8 @@ void CDraftWriter::AddColorPageWriter(CPipe& pipe, CPageLayout layout)
     if (IsAskedFor(PrepareImageFlags::LimitResolution))
         pipe << CreateHalvingPump(layout, m_settings.ResolutionLimit);
     AddPreviewBranch(pipe, layout);
+    if (IsAskedFor(PrepareImageFlags::Deskew))
+        return m_run->AddWriter(pipe, m_draft.ColorLines, layout);
     m_draft.Color = NewTempFileBeside(m_target);
     m_run->AddWriter(pipe, CImageFile::Create(m_draft.Color.Name(), layout, GetTiffEncoding(layout.ColorType)));
 }
@@ -66,13 +66,16 @@ void CDraftWriter::AddBinarizedCopyBranch(CPipe& pipe, CPageLayout layout)
         pipe.Emplace<CBinarPump>(layout.Size(), layout.Resolution, layout.ColorType, PassThrough::Yes));
     layout.ColorType = ImageColorType::RLE;
     branch << CreateSquarePixelsPump(layout, std::max(layout.Resolution.X, layout.Resolution.Y));
-    m_draft.Bilevel.Create(MorvelTempFilePrefix);
-    AddBilevelPageWriter(branch, layout);
+    AddBilevelPageWriter(branch, layout, true);
 }
 
-void CDraftWriter::AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout)
+// The last pass codes a black-and-white page that it filters or deskews, and one that it appends to the colour page.
+void CDraftWriter::AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout, bool isRecoded)
 {
     AddSkewMeasurementBranch(pipe, layout);
+    if (isRecoded)
+        return m_run->AddWriter(pipe, m_draft.BilevelLines, layout);
+    m_draft.Bilevel = NewTempFileBeside(m_target);
     m_run->AddWriter(pipe, CImageFile::Create(m_draft.Bilevel.Name(), layout, GetTiffEncoding(layout.ColorType)));
 }
 
@@ -112,9 +115,10 @@ CPreparedFileDraft CDraftWriter::Run()
 
 CKestImageParameters CDraftWriter::MeasureWrittenPage() const
 {
-    const auto page = CImageFile::Open(m_draft.Bilevel.Name());
     CExportRun run;
-    CCalculateSkewPump& measurement = AddSkewMeasurementPump(run.AddSource(page->CreateReadPipe()), page->Layout());
+    CPageLayout layout;
+    CPipe& pipe = run.AddReader(m_draft.Bilevel, m_draft.BilevelLines, layout);
+    CCalculateSkewPump& measurement = AddSkewMeasurementPump(pipe, layout);
     run.RunAsserted();
     return CreateImageParameters(measurement, GetParametersFlags(m_settings.Flags));
 }

@@ -25,7 +25,7 @@ private:
 
     void AddColorPageWriter(CPipe& pipe, CPageLayout layout);
     void AddBinarizedCopyBranch(CPipe& pipe, CPageLayout layout);
-    void AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout);
+    void AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout, bool isRecoded);
     void AddPreviewBranch(CPipe& pipe, CPageLayout layout);
     void AddSkewMeasurementBranch(CPipe& pipe, const CPageLayout& layout);
     CCalculateSkewPump& AddSkewMeasurementPump(CPipe& pipe, const CPageLayout& layout) const;

@@ -36,3 +36,20 @@ void CExportRun::AddWriter(CPipe& pipe, std::unique_ptr<CImageFile> page)
     pipe << CreateHeightCheckPump(page->Layout());
     pipe << m_pages.Add(std::move(page))->CreateWritePump();
 }
+
+void CExportRun::AddWriter(CPipe& pipe, CDraftLines& lines, const CPageLayout& layout)
+{
+    pipe << CreateHeightCheckPump(layout);
+    pipe << lines.CreateWritePump(layout);
+}
+
+CPipe& CExportRun::AddReader(const CTempFile& file, const CDraftLines& lines, CPageLayout& layout)
+{
+    if (!lines.IsEmpty()) {
+        layout = lines.Layout();
+        return AddSource(lines.CreateReadPump());
+    }
+    const CImageFile& page = *m_pages.Add(CImageFile::Open(file.Name()));
+    layout = page.Layout();
+    return AddSource(page.CreateReadPipe());
+}

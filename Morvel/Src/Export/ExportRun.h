@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DraftLines.h"
 #include "ImageFile.h"
 #include "PipeLines.h"
 
@@ -14,6 +15,13 @@ public:
 
     // Ends a pipe in a new page.
     void AddWriter(CPipe& pipe, std::unique_ptr<CImageFile> page);
+
+    // Ends a pipe in lines that are kept as they come.
+    void AddWriter(CPipe& pipe, CDraftLines& lines, const CPageLayout& layout);
+
+    // Gives a new pipe that reads a page that the export has written: the lines, unless they are empty, else the
+    // file's first page. The layout becomes that of the page.
+    CPipe& AddReader(const CTempFile& file, const CDraftLines& lines, CPageLayout& layout);
 
     // The first is for lines from outside, the second for those of the export's own files.
     void RunChecked() { RunAndCheckPipeLine(*m_pipeLine); }

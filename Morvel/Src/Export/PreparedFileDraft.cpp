@@ -34,20 +34,20 @@ CCorrections TakeCorrections(CPreparedFileDraft& draft, PrepareImageFlags flags)
         corrections.DustArea = std::exchange(parameters.DustArea, 0);
     if (HasAll(flags, PrepareImageFlags::Deskew) && parameters.Tangent != 0) {
         // All pages turn by as much as the black-and-white one can.
-        const CSize size = CImageFile::Open(draft.Bilevel.Name())->Layout().Size();
+        const CSize size = !draft.BilevelLines.IsEmpty() ? draft.BilevelLines.Layout().Size()
+                                                         : CImageFile::Open(draft.Bilevel.Name())->Layout().Size();
         corrections.Tangent =
             GetRLESkewCorrectionTangent(std::exchange(parameters.Tangent, 0), size, parameters.LongestLine);
     }
     return corrections;
 }
 
-void WriteCorrectedBilevelPage(const CTempFile& source, const CCorrections& corrections, CPageStarter startPage,
+void WriteCorrectedBilevelPage(const CPreparedFileDraft& draft, const CCorrections& corrections, CPageStarter startPage,
                                const CTempFile& file)
 {
-    const auto page = CImageFile::Open(source.Name());
-    CPageLayout layout = page->Layout();
     CExportRun run;
-    CPipe& pipe = run.AddSource(page->CreateReadPipe());
+    CPageLayout layout;
+    CPipe& pipe = run.AddReader(draft.Bilevel, draft.BilevelLines, layout);
     pipe << CreateDustFilterPump(layout, corrections.DustArea);
     if (corrections.HasExtraFilter)
         pipe << CreateNullFilterPump(layout);
@@ -56,14 +56,13 @@ void WriteCorrectedBilevelPage(const CTempFile& source, const CCorrections& corr
     run.RunAsserted();
 }
 
-void AppendDeskewedPage(const CTempFile& source, rational tangent, const CTempFile& file)
+void AppendDeskewedPage(const CPreparedFileDraft& draft, rational tangent, const CTempFile& file)
 {
-    const auto page = CImageFile::Open(source.Name());
-    CPageLayout layout = page->Layout();
     CExportRun run;
-    CPipe& pipe = run.AddSource(page->CreateReadPipe());
+    CPageLayout layout;
+    CPipe& pipe = run.AddReader(draft.Color, draft.ColorLines, layout);
     pipe << CreateSkewCorrectionPump(layout, tangent, CKestImageParameters::UnknownLongestLine);
-    run.AddWriter(pipe, CImageFile::AppendToTiff(file.Name(), layout, page->Encoding()));
+    run.AddWriter(pipe, CImageFile::AppendToTiff(file.Name(), layout, GetTiffEncoding(layout.ColorType)));
     run.RunAsserted();
 }
 
@@ -87,24 +86,24 @@ void PutBilevelPageFirst(const CTempFile& file)
         GenCheck(ERR_MORVL_CANT_PREPARE_IMAGE);
 }
 
-// Gives the corrected main pages in one file, the black-and-white one first. A page that stays as it is keeps its file,
-// which saves time and, for JPEG, a second loss of quality.
+// Gives the corrected main pages in one file, the black-and-white one first. A page that is coded already and stays as
+// it is keeps its file, which saves time and, for JPEG, a second loss of quality.
 CTempFile PostProcessFile(CPreparedFileDraft& draft, const CCorrections& corrections, const CUnicodeString& target)
 {
-    const bool hasColorPage = !draft.Color.IsEmpty();
-    if (!hasColorPage && !corrections.ChangesPixels())
+    const bool hasColorPage = !draft.Color.IsEmpty() || !draft.ColorLines.IsEmpty();
+    if (!hasColorPage && draft.BilevelLines.IsEmpty() && !corrections.ChangesPixels())
         return std::move(draft.Bilevel);
 
-    if (hasColorPage && !corrections.IsDeskewing()) {
-        WriteCorrectedBilevelPage(draft.Bilevel, corrections, CImageFile::AppendToTiff, draft.Color);
+    if (hasColorPage && draft.ColorLines.IsEmpty() && !corrections.IsDeskewing()) {
+        WriteCorrectedBilevelPage(draft, corrections, CImageFile::AppendToTiff, draft.Color);
         PutBilevelPageFirst(draft.Color);
         return std::move(draft.Color);
     }
 
     CTempFile file = NewTempFileBeside(target);
-    WriteCorrectedBilevelPage(draft.Bilevel, corrections, CImageFile::Create, file);
+    WriteCorrectedBilevelPage(draft, corrections, CImageFile::Create, file);
     if (hasColorPage)
-        AppendDeskewedPage(draft.Color, corrections.Tangent, file);
+        AppendDeskewedPage(draft, corrections.Tangent, file);
     return file;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DraftLines.h"
 #include "PageExport.h"
 #include "TempFile.h"
 
@@ -9,6 +10,10 @@ struct CPreparedFileDraft {
     CTempFile Color;   // the grey or colour page, if there is one
     CTempFile Preview; // if it is asked for
     CKestImageParameters Parameters;
+
+    // In place of the files above, a page that is still to be coded.
+    CDraftLines BilevelLines;
+    CDraftLines ColorLines;
 };
 
 // A file that may become the target. Made in the target's folder, it gets there without being copied.

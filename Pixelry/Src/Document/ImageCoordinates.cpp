@@ -85,9 +85,7 @@ CCoordinatesConverter::CCoordinatesConverter(CImageDocumentCommon& document, Ima
     int climbedSteps = 0;
     for (from = m_from, to = m_to; from != to;) {
         if (from > to) {
-            const int stepCount = m_path.Size();
-            AddSteps(from, MadeFrom(from), climbedSteps);
-            climbedSteps += m_path.Size() - stepCount;
+            climbedSteps += AddSteps(from, MadeFrom(from), climbedSteps);
             from = MadeFrom(from);
         } else {
             AddSteps(MadeFrom(to), to, climbedSteps);
@@ -99,13 +97,13 @@ CCoordinatesConverter::CCoordinatesConverter(CImageDocumentCommon& document, Ima
 }
 
 // Deskewing shears the columns first; the way back undoes that last.
-void CCoordinatesConverter::AddSteps(ImageType from, ImageType to, int index)
+int CCoordinatesConverter::AddSteps(ImageType from, ImageType to, int index)
 {
     using enum CStep::Kind;
     const ImageType derived = std::max(from, to);
     if (IsScaled(derived)) {
         m_path.InsertAt({Scaling, from, to}, index);
-        return;
+        return 1;
     }
     CArray<CStep> steps;
     if (derived != DeskewedBilevel)
@@ -116,6 +114,7 @@ void CCoordinatesConverter::AddSteps(ImageType from, ImageType to, int index)
         std::ranges::reverse(steps);
     for (const CStep step : steps)
         m_path.InsertAt(step, index++);
+    return steps.Size();
 }
 
 void CCoordinatesConverter::Convert(CPoint& point, Clipping clipping) const

@@ -31,7 +31,8 @@ private:
         ImageType To;
     };
 
-    void AddSteps(ImageType from, ImageType to, int index);
+    // Inserts the steps of one edge at the index, and answers how many.
+    int AddSteps(ImageType from, ImageType to, int index);
 
     CSize SizeOf(ImageType type) const { return m_document.Image(type).Layout().Size(); }
     CRect BoundsOf(ImageType type) const { return CRect::OfSize(SizeOf(type)); }

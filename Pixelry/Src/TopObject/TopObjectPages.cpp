@@ -36,7 +36,7 @@ PageInfoRecord DescribePage(const CImageFile& page)
             GetImageFileFormatCode(page)};
 }
 
-// The files become the host's only when it has all their names.
+// The files become the host's only when it has all their names. Until then they are still ours to delete.
 void HandFilesToHost(std::span<CTempFile> files, CArray<CUnicodeString>& names)
 {
     const CClientHeapSwitcher clientHeap;
@@ -44,6 +44,8 @@ void HandFilesToHost(std::span<CTempFile> files, CArray<CUnicodeString>& names)
     for (const CTempFile& file : files)
         copies.Add(file.Name());
     names.Reserve(int64_t{names.Size()} + copies.Size());
+    for (const CTempFile& file : files)
+        UnicodeTempFile::Link(file.Name());
 
     for (CUnicodeString& name : copies)
         names.Add(std::move(name));

@@ -19,7 +19,8 @@ namespace KestObjects::UnicodeFileSystem {
 
 void Remove(const CUnicodeString& name);
 
-// Makes an empty file that only the user can read, in place of any file or link of that name.
+// Makes an empty file that only the user can read, in place of any file or link of that name. A temporary file is
+// emptied, and stays temporary.
 void CreateAnew(const CUnicodeString& name);
 
 // Overwrites the target in place.
@@ -53,7 +54,9 @@ CUnicodeString GetModuleFileNameA(const void* module);
 } // namespace KestObjects::UnicodeFileSystem
 
 // Temporary files. Each is created empty and exclusively, under a name that no one can guess, and counts as temporary
-// until it is deleted, kept or made permanent. All failures raise CFileException.
+// until it is deleted, kept or made permanent. One on disk has that name only once it is linked or made permanent:
+// until then no other process sees it, and none is left when the process ends, however it ends. All failures raise
+// CFileException.
 namespace KestObjects::UnicodeTempFile {
 
 // In the temporary folder, readable by the user alone.
@@ -71,11 +74,17 @@ void Delete(const CUnicodeString& name);
 // The temporary files that this process has; for finding leaks.
 int Count();
 
-// The file on disk stays under its name and no longer counts as temporary.
+// Gives a file on disk its name in its folder, where others see it. It still counts as temporary, and Delete removes
+// it.
+void Link(const CUnicodeString& name);
+
+// A linked file stays under its name and no longer counts as temporary. Any other file goes.
 void Keep(const CUnicodeString& name) noexcept;
 
 // Moves the file to the target in one atomic step; an existing target keeps its permissions. A target that is
-// read-only, or open with FileMode::DenyWrite, is refused. After a failure both files are as they were.
+// read-only, or open with FileMode::DenyWrite, is refused. After a failure both files are as they were. A target that
+// is not temporary is on the disk once this returns, and its folder is synced; a failure of that last step cannot undo
+// the replacement, and is a warning.
 void MakePermanent(const CUnicodeString& name, const CUnicodeString& target);
 
 } // namespace KestObjects::UnicodeTempFile

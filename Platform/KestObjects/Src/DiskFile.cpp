@@ -137,7 +137,7 @@ struct stat CDiskFile::GetStatus() const
 std::unique_ptr<CFileBacking> OpenDiskFile(const CUnicodeString& name, FileMode mode)
 {
     auto file = std::make_unique<CDiskFile>(name);
-    file->Open(ToSystemPath(name), mode);
+    file->Open(LocateFile(name), mode);
     return file;
 }
 

@@ -32,6 +32,10 @@ std::unique_ptr<CFileBacking> OpenDiskFile(const CUnicodeString& name, FileMode 
 // Refuses a name that the system would cut short.
 std::string ToSystemPath(const CUnicodeString& name);
 
+// Where the system opens the file of that name. A temporary file on disk opens through its descriptor, or under a name
+// that the caller does not know.
+std::string LocateFile(const CUnicodeString& name);
+
 // Raises the system's last error unless the call has succeeded.
 void CheckSystemCall(bool hasSucceeded, std::u16string_view fileName,
                      std::source_location location = std::source_location::current());
@@ -42,5 +46,8 @@ using CMemoryFileBytes = CArray<uint8_t>;
 std::shared_ptr<CMemoryFileBytes> FindMemoryFile(const CUnicodeString& name);
 
 std::unique_ptr<CFileBacking> OpenMemoryFile(std::shared_ptr<CMemoryFileBytes> bytes);
+
+// Empties a temporary file, and makes one on disk readable by the user alone.
+void EmptyTempFile(const CUnicodeString& name);
 
 } // namespace KestObjects

@@ -18,13 +18,13 @@ constexpr char16_t Separator = u'/';
 mode_t GetPermissions(const CUnicodeString& name)
 {
     struct stat status = {};
-    CheckSystemCall(stat(ToSystemPath(name).c_str(), &status) == 0, name);
+    CheckSystemCall(stat(LocateFile(name).c_str(), &status) == 0, name);
     return status.st_mode & ALLPERMS;
 }
 
 bool IsAllowed(const CUnicodeString& path, int access)
 {
-    return faccessat(AT_FDCWD, ToSystemPath(path).c_str(), access, AT_EACCESS) == 0;
+    return faccessat(AT_FDCWD, LocateFile(path).c_str(), access, AT_EACCESS) == 0;
 }
 
 } // namespace
@@ -40,6 +40,8 @@ void Remove(const CUnicodeString& name)
 
 void CreateAnew(const CUnicodeString& name)
 {
+    if (UnicodeTempFile::IsTempFile(name))
+        return EmptyTempFile(name);
     const std::string path = ToSystemPath(name);
     unlink(path.c_str());
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
@@ -69,7 +71,7 @@ void SetAttributes(const CUnicodeString& name, FileAttributes attributes)
     const mode_t wanted =
         HasAny(attributes, FileAttributes::ReadOnly) ? current & ~(S_IWUSR | S_IWGRP | S_IWOTH) : current | S_IWUSR;
     if (wanted != current)
-        CheckSystemCall(chmod(ToSystemPath(name).c_str(), wanted) == 0, name);
+        CheckSystemCall(chmod(LocateFile(name).c_str(), wanted) == 0, name);
 }
 
 bool AccessFile(const CUnicodeString& name, FileAccess access)

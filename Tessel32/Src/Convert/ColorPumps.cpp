@@ -82,11 +82,7 @@ VECTORIZED void ConvertRGBToMask16(std::span<const uint8_t> input, uint8_t* outp
 
 VECTORIZED void InvertYCC(std::span<const uint8_t> input, uint8_t* output)
 {
-    ForEachPixel<ColorPixelBytes, ColorPixelBytes>(input, output, [](const uint8_t* ycc, uint8_t* negative) {
-        negative[0] = static_cast<uint8_t>(~ycc[0]);
-        negative[1] = static_cast<uint8_t>(-ycc[1]);
-        negative[2] = static_cast<uint8_t>(-ycc[2]);
-    });
+    ForEachPixel<ColorPixelBytes, ColorPixelBytes>(input, output, NegateYCC);
 }
 
 void InvertRGB(std::span<const uint8_t> input, uint8_t* output)

@@ -72,15 +72,30 @@ static_assert(MaxModeCodeBits + 2 * MaxRunCodeBits <= CBitReader::RefillBits);
     }
 }
 
+// An empty white run and the empty black one after it leave no change at all, as fax files are commonly read. Any
+// other empty run stays.
 Position* DecodeRuns(CBitReader& source, Position* changes, const Position* limit, int width)
 {
     CBitReader bits = source;
-    RunColor color = RunColor::White;
-    for (int position = 0; position < width; color = Opposite(color)) {
+    for (int position = 0;;) {
         bits.Refill();
-        position = DecodeRun(bits, color, position, width);
+        const int whiteEnd = DecodeRun(bits, RunColor::White, position, width);
         bits.CheckData(changes != limit);
-        *changes++ = static_cast<Position>(position);
+        *changes++ = static_cast<Position>(whiteEnd);
+        if (whiteEnd == width)
+            break;
+
+        bits.Refill();
+        const int blackEnd = DecodeRun(bits, RunColor::Black, whiteEnd, width);
+        if (blackEnd == position) {
+            --changes;
+            continue;
+        }
+        bits.CheckData(changes != limit);
+        *changes++ = static_cast<Position>(blackEnd);
+        if (blackEnd == width)
+            break;
+        position = blackEnd;
     }
     source = bits;
     return changes;
@@ -91,10 +106,10 @@ Position* DecodeModes(CBitReader& source, const Position* b1, Position* const be
 {
     CBitReader bits = source;
     Position* end = begin;
-    int lastChange = 0;
+    int lowest = 0; // where the next change may lie: the last one, or a0 after a pass
     const auto addChange = [&](int position) {
-        bits.CheckData(position >= lastChange && position <= width && end != limit);
-        *end++ = static_cast<Position>(lastChange = position);
+        bits.CheckData(position >= lowest && position <= width && end != limit);
+        *end++ = static_cast<Position>(lowest = position);
         return position < width;
     };
 
@@ -116,7 +131,7 @@ Position* DecodeModes(CBitReader& source, const Position* b1, Position* const be
             b1 = FindB1(b1, a0);
         } else {
             bits.CheckData(mode.Kind == Mode::Pass);
-            a0 = b1[1];
+            a0 = lowest = b1[1];
             if (a0 == width)
                 break;
             // b1 is the next pair's first change. Where an empty run above puts that at a0, it is passed like any other

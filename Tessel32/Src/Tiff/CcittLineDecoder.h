@@ -14,10 +14,12 @@ public:
     // The line above the first is white.
     void StartStrip();
 
-    // Runs from white.
+    // Runs from white. Of these, an empty white run and the empty black one after it are dropped, even for the next
+    // line.
     const CChangeLine& DecodeOneDimensional();
 
-    // Modes, against the line decoded last. A change may repeat the one before it, but never lie before it.
+    // Modes, against the line decoded last. A change may repeat the one before it, but never lie before it, nor before
+    // the position that a pass has moved to.
     const CChangeLine& DecodeTwoDimensional();
 
     // For what stands between the lines.

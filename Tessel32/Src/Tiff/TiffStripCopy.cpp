@@ -1,8 +1,10 @@
 // A page that is only relabelled, or moved into another file, keeps the very bytes of its strips: a JPEG page loses
-// nothing more, and no page is coded again. The new page's directory is the one that its writer would make.
+// nothing more, and no page is coded again. The new page's directory is the one that its writer would make, and so is
+// the resolution that the header of a JPEG stream states.
 
 #include "TiffFile.h"
 
+#include "JpegCompressor.h"
 #include "TiffImage.h"
 
 #include <array>
@@ -26,6 +28,20 @@ bool LiesInFile(const CTiffRange& range, int64_t fileLength)
     return range.Size != CTiffRange::UnknownSize && int64_t{range.Offset} + range.Size <= fileLength;
 }
 
+// As our writers leave it: whole in the file, not empty, and just the rows when they are unpacked. A reader takes the
+// rows of an unpacked strip whatever its count, and may take a count of 0 for the rest of the file, so a copy of the
+// counted bytes alone could read otherwise.
+bool IsStripAsWritten(const CTiffPage& page, int strip, int64_t fileLength)
+{
+    const CTiffRange& range = page.Strips[strip];
+    if (page.Compression == TiffCompression::None) {
+        const int rows = std::min(page.RowsPerStrip, page.Height - strip * page.RowsPerStrip);
+        if (range.Size != int64_t{rows} * page.LineBytes())
+            return false;
+    }
+    return range.Size > 0 && LiesInFile(range, fileLength);
+}
+
 // As our writer leaves it: a header, and one strip that ends the stream. Any other layout may rely on readers that
 // look past the counts, and is coded again instead.
 bool IsPlainJpeg(const CTiffPage& page, const CTiffStream& stream)
@@ -46,8 +62,10 @@ bool HasCopyableStrips(const CTiffPage& page, const CTiffStream& stream)
     const bool isJpeg = page.Compression == TiffCompression::Jpeg;
     if (isJpeg && !LiesInFile(page.JpegHeader, fileLength))
         return false;
-    if (!std::ranges::all_of(page.Strips, [&](const CTiffRange& strip) { return LiesInFile(strip, fileLength); }))
-        return false;
+    for (int strip = 0; strip < page.Strips.Size(); ++strip) {
+        if (!IsStripAsWritten(page, strip, fileLength))
+            return false;
+    }
     return !isJpeg || IsPlainJpeg(page, stream);
 }
 
@@ -60,6 +78,20 @@ int64_t CopyRange(const CTiffStream& from, const CTiffRange& range, const CTiffS
         from.Read(range.Offset + done, piece);
         to.Write(begin + done, piece);
         done += std::ssize(piece);
+    }
+    return begin;
+}
+
+// The header says the resolution of the page too.
+int64_t CopyJpegHeader(const CTiffStream& from, const CTiffRange& header, const CTiffStream& to,
+                       const CResolution& resolution, CArray<uint8_t>& block)
+{
+    const int64_t begin = CopyRange(from, header, to, block);
+    if (header.Size >= JfifStartBytes) {
+        std::array<uint8_t, JfifStartBytes> start{};
+        from.Read(header.Offset, start);
+        SetJfifResolution(start, resolution);
+        to.Write(begin, start);
     }
     return begin;
 }
@@ -87,7 +119,8 @@ bool CTiffFile::CopyStripsOf(const CImageFile& page)
     const CTiffStream to(GetFile(), m_byteOrder);
     CArray<uint8_t> block(CopyBlockBytes);
     if (coded.Compression == TiffCompression::Jpeg)
-        m_directory->SetJpegHeader(CopyRange(from, coded.JpegHeader, to, block), coded.JpegHeader.Size);
+        m_directory->SetJpegHeader(CopyJpegHeader(from, coded.JpegHeader, to, m_directory->Page().Resolution, block),
+                                   coded.JpegHeader.Size);
     m_directory->SetRowsPerStrip(coded.RowsPerStrip);
     for (const CTiffRange& strip : coded.Strips)
         m_directory->AddStrip(CopyRange(from, strip, to, block), strip.Size);

@@ -9,7 +9,8 @@ constexpr int T4 = COMPRESSION_CCITTFAX3;
 constexpr int T6 = COMPRESSION_CCITTFAX4;
 
 // A fax code may give a run of no pixels, where the colour changes twice at one place. The line has no pixels of that
-// run, but the next line is coded against the line with it.
+// run, but the next line is coded against the line with it, unless a one-dimensional line has an empty white run and
+// an empty black one after it: that pair leaves nothing.
 class TiffFax : public testing::Test {
 protected:
     std::string Write(int compression, std::string_view digits, uint32_t t4Options = 0) const
@@ -39,6 +40,8 @@ TEST_F(TiffFax, EmptyRunsAreReadAsLibTiffReadsThem)
         {"pass to an empty run first", T6, "001 0111 11 001 00110101 11 1   0001 1 1 1", {0x3C, 0x0C}},
         {"pass to an empty run later", T6, "001 000111 010 001 0111 010 001 00110101 010 1   1 1 0001 1", {0x4C, 0x40}},
         {"empty one-dimensional run", T4, "000000000001 1 0111 0000110111 1110   000000000001 0 1 1", {0x00, 0x3F}},
+        {"empty pair first", T4, "000000000001 1 00110101 0000110111 0111 10 1000 000000000001 0 1 1 1", {0x38, 0x38}},
+        {"empty pair later", T4, "000000000001 1 0111 10 00110101 0000110111 1000 000000000001 0 0001 1", {0x38, 0x00}},
     };
     for (const CCase& test : cases) {
         SCOPED_TRACE(test.What);
@@ -64,6 +67,18 @@ TEST_F(TiffFax, LineOfMoreEmptyRunsThanItHasRoomForIsInvalid)
         digits += "001 00110101 0000110111 ";
     const std::string path = Write(T6, digits + "1 1");
     EXPECT_EQ(ErrorKeyOf([&] { ReadTiffLines(ToUnicode(path), ImageColorType::RLE); }), InvalidTiff);
+}
+
+// A vertical code after a pass may give the position that the pass led to, but none before it, as libtiff finds. Here
+// the line above is ..##.##., and the second line passes to 4.
+TEST_F(TiffFax, ChangeBeforeWhereAPassLeadsIsInvalid)
+{
+    const auto read = [&](std::string_view secondLine) {
+        const std::string path = Write(T6, "001 0111 11 0000010 010 1 " + std::string(secondLine));
+        return ReadTiffLines(ToUnicode(path), ImageColorType::Bitmap);
+    };
+    EXPECT_EQ(read("0001 010 1 1 1"), (Bytes{0x36, 0x0E}));
+    EXPECT_EQ(ErrorKeyOf([&] { read("0001 0000010 1 1 1 1 1"); }), InvalidTiff);
 }
 
 } // namespace

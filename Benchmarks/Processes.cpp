@@ -1,19 +1,30 @@
 // A child's peak starts from that of its parent, and the suite holds hundreds of megabytes. So the command is started
 // by GNU time, which is small.
 
-#include "PeakMemory.h"
+#include "Processes.h"
 
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr double KibibytesPerMebibyte = 1024;
+constexpr double MillisecondsPerSecond = 1000;
+constexpr double MillisecondsPerMicrosecond = 0.001;
 
-bool RunSilently(std::vector<std::string> words)
+double ToMilliseconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) * MillisecondsPerSecond
+           + static_cast<double>(time.tv_usec) * MillisecondsPerMicrosecond;
+}
+
+// Empty when the command could not be run or has failed.
+std::optional<rusage> RunSilently(std::vector<std::string> words)
 {
     std::vector<char*> arguments;
     for (std::string& word : words)
@@ -28,7 +39,10 @@ bool RunSilently(std::vector<std::string> words)
     posix_spawn_file_actions_destroy(&actions);
 
     int status = 0;
-    return error == 0 && waitpid(child, &status, 0) == child && status == 0;
+    rusage usage{};
+    if (error != 0 || wait4(child, &status, 0, &usage) != child || status != 0)
+        return std::nullopt;
+    return usage;
 }
 
 } // namespace
@@ -43,4 +57,12 @@ double MeasurePeakMebibytes(const std::vector<std::string>& command, const CWork
     if (!RunSilently(words) || !(std::ifstream(report) >> kibibytes))
         throw std::runtime_error("Cannot run " + command.front() + " under GNU time.");
     return kibibytes / KibibytesPerMebibyte;
+}
+
+double MeasureProcessMilliseconds(const std::vector<std::string>& command)
+{
+    const std::optional<rusage> usage = RunSilently(command);
+    if (!usage)
+        throw std::runtime_error("Cannot run " + command.front() + '.');
+    return ToMilliseconds(usage->ru_utime) + ToMilliseconds(usage->ru_stime);
 }

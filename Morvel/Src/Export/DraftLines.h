@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Array.h"
+#include "PageLayout.h"
+#include "Pump.h"
+#include "TempFile.h"
+
+#include <optional>
+
+// The lines of a page, kept uncompressed from the pass of an export that makes them to the one that codes them. Coding
+// a page only then saves the time of a second coding and, for JPEG, the loss of a second generation.
+//
+// The lines stay in memory up to InMemoryBytes. Beyond a small first block they move to one large page, when the system
+// grants it, so that filling that costs a single page fault, where ordinary pages would cost hundreds. A page known to
+// be larger goes to a temporary file from the start, and one that grows larger is moved there.
+class CDraftLines {
+public:
+    static constexpr int64_t InMemoryBytes = 0x200000; // as for the temporary files of a document
+
+    bool IsEmpty() const { return !m_layout.has_value(); }
+
+    // A height that was unknown is there once the run that writes the lines is complete.
+    const CPageLayout& Layout() const { return m_layout.value(); }
+
+    bool IsInMemory() const { return m_file.IsEmpty(); }
+
+    // Ends a pipe that delivers lines of that layout. The lines must be empty, and outlive the pump.
+    std::unique_ptr<CPump> CreateWritePump(const CPageLayout& layout);
+
+    // Delivers the lines written. They must outlive the pump.
+    std::unique_ptr<CPump> CreateReadPump() const;
+
+private:
+    friend class CDraftLinesWritePump;
+
+    // False, with nothing done, when the lines would pass InMemoryBytes.
+    bool AppendToMemory(std::span<const uint8_t> bytes);
+    void MoveToLargePage();
+    void FreeMemory();
+
+    std::optional<CPageLayout> m_layout;
+    CArray<uint8_t> m_block;     // holds m_memory
+    std::span<uint8_t> m_memory; // its first m_memoryBytes are the lines, unless the file has them
+    int64_t m_memoryBytes = 0;
+    CTempFile m_file;
+};
