@@ -51,7 +51,7 @@ void ConvertPages(const CUnicodeString& name, const CScratchFolder& folder, IPre
 
 std::vector<Bytes> MakeSeeds(const CScratchFolder& folder)
 {
-    return MakeFileSeeds(folder, ChoiceBytes);
+    return MakeFileSeeds(MakeImageFiles(folder), ChoiceBytes);
 }
 
 void RunInput(CChoices input, const CScratchFolder& folder)

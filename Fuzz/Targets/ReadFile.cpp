@@ -63,7 +63,7 @@ void ReadTopOfLargePage(const CImageFile& page, CChoices& choices)
 
 std::vector<Bytes> MakeSeeds(const CScratchFolder& folder)
 {
-    return MakeFileSeeds(folder, ChoiceBytes);
+    return MakeFileSeeds(MakeImageFiles(folder), ChoiceBytes);
 }
 
 void RunInput(CChoices input, const CScratchFolder& folder)

@@ -7,8 +7,9 @@
 //   - ERR_ALLOC, or std::bad_alloc from the standard library: memory has run out.
 //   - The keys that begin with ERR_TSL32_: a file is no image, damaged, or of a kind that is not read.
 //     A Huffman-coded JPEG stream whose data could not code an eighth of its page, even in the shortest codes, is
-//     damaged. A JPEG stream of several scans whose page needs more than 1 GiB of coefficients or one of whose scans
-//     repeats another, and a TIFF page whose strips share bytes, are not read.
+//     damaged, and so is a DCX file whose table names a page twice. A JPEG stream of several scans whose page needs
+//     more than 1 GiB of coefficients or one of whose scans repeats another, and a TIFF page whose strips share bytes
+//     with each other or with those of an earlier page, are not read.
 //   - The keys that begin with ERR_MORVL_: a page cannot be processed, or would grow beyond MaxImageSize.
 //   - Those below.
 //

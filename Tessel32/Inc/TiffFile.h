@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FilePumps.h"
 #include "ImageFile.h"
 
 #include <bit>
@@ -85,4 +86,5 @@ private:
     std::endian m_byteOrder = std::endian::little;
     CArray<CPageRecord> m_pageTable;
     std::unique_ptr<CTiffImage> m_directory;
+    CArray<CFileRange> m_earlierStrips; // the bytes of the pages before this one, as ReadPageAfter has merged them
 };

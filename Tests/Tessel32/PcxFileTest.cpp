@@ -189,6 +189,20 @@ TEST_F(PcxFile, EachDcxPageHasItsOwnPalette)
     EXPECT_EQ(second->OpenNextPage(), nullptr);
 }
 
+TEST_F(PcxFile, ADcxTableThatNamesAPageTwiceIsInvalid)
+{
+    Bytes file = DcxOf({CTestPcx{}.File(), CTestPcx{}.File()});
+    const auto pageCount = [&] {
+        int count = 0;
+        for (auto page = Open(file); page != nullptr; page = page->OpenNextPage())
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(pageCount(), 2);
+    StoreInteger<uint32_t>(file, 8, LoadInteger<uint32_t>(file, 4));
+    EXPECT_EQ(ErrorKeyOf([&] { pageCount(); }), Invalid);
+}
+
 TEST_F(PcxFile, ADcxFileHasOneTo1023Pages)
 {
     const auto open = [&](size_t pages) { return ErrorKeyOf([&] { Open(DcxOf({pages, CTestPcx{}.File()})); }); };

@@ -8,7 +8,7 @@ constexpr uint32_t DcxMagic = 987654321;
 constexpr int MaxDcxPages = 1023;
 constexpr size_t EntryBytes = sizeof(uint32_t);
 
-// The offsets before the entry 0; none when the table is damaged or too long.
+// The offsets before the entry 0; none when the table is damaged, too long or names a page twice.
 CArray<uint32_t> ReadDcxPageTable(CFileExt& file)
 {
     std::array<uint8_t, sizeof(DcxMagic) + (MaxDcxPages + 1) * EntryBytes> buffer;
@@ -22,6 +22,9 @@ CArray<uint32_t> ReadDcxPageTable(CFileExt& file)
         const auto offset = reader.Read<uint32_t>();
         if (offset == 0)
             return offsets;
+        // Entries of one offset would be one page many times over, each of which costs what the page costs.
+        if (std::ranges::find(offsets, offset) != offsets.end())
+            return {};
         offsets.Add(offset);
     }
     return {};

@@ -17,8 +17,8 @@ VECTORIZED void ReverseBits(std::span<uint8_t> bytes)
     }
 }
 
-// The bytes that a decoder may take for each strip: plain rows, or as many as the strip's size. A strip whose size is
-// not known runs on to the next one, and takes its first byte at least.
+} // namespace
+
 CArray<CFileRange> GetStripExtents(const CTiffPage& page, int64_t fileLength)
 {
     CArray<CFileRange> extents;
@@ -35,11 +35,8 @@ CArray<CFileRange> GetStripExtents(const CTiffPage& page, int64_t fileLength)
     return extents;
 }
 
-} // namespace
-
-bool HasSharedStripBytes(const CTiffPage& page, int64_t fileLength)
+bool HasSharedBytes(CArray<CFileRange> extents)
 {
-    CArray<CFileRange> extents = GetStripExtents(page, fileLength);
     std::ranges::sort(extents, {}, &CFileRange::Begin);
     int64_t end = 0;
     for (const CFileRange& extent : extents) {
@@ -50,6 +47,11 @@ bool HasSharedStripBytes(const CTiffPage& page, int64_t fileLength)
         end = extent.End;
     }
     return false;
+}
+
+bool HasSharedStripBytes(const CTiffPage& page, int64_t fileLength)
+{
+    return HasSharedBytes(GetStripExtents(page, fileLength));
 }
 
 CReadStrips::CReadStrips(const CTiffImage& directory)

@@ -1,9 +1,17 @@
 #pragma once
 
 #include "File.h"
+#include "FilePumps.h"
 #include "TiffPage.h"
 
 class CTiffImage;
+
+// The bytes that a decoder may take for each strip: plain rows, or as many as the strip's size. A strip whose size is
+// not known runs on to the next one, and takes its first byte at least.
+CArray<CFileRange> GetStripExtents(const CTiffPage& page, int64_t fileLength);
+
+// Whether a byte lies in two of the ranges.
+bool HasSharedBytes(CArray<CFileRange> extents);
 
 // Strips that share their bytes would let a small file claim a page of any cost, so each byte may serve one strip only.
 // The strip decoders refuse such a page, and its strips are not copied.

@@ -1,5 +1,6 @@
 #include "TiffFile.h"
 
+#include "ReadStrips.h"
 #include "ReadTiffPump.h"
 #include "TiffImage.h"
 #include "WriteTiffPump.h"
@@ -53,6 +54,22 @@ TiffPhotometric ChoosePhotometric(TiffCompression compression, ImageColorClass c
     if (colorClass != ImageColorClass::Color)
         return TiffPhotometric::WhiteIsZero;
     return compression == TiffCompression::Jpeg ? TiffPhotometric::YCbCr : TiffPhotometric::RGB;
+}
+
+// The bytes that the ranges cover, as ranges that are sorted and apart.
+CArray<CFileRange> Merged(CArray<CFileRange> ranges)
+{
+    std::ranges::sort(ranges, {}, &CFileRange::Begin);
+    CArray<CFileRange> merged;
+    for (const CFileRange& range : ranges) {
+        if (range.Begin == range.End)
+            continue;
+        if (!merged.IsEmpty() && range.Begin <= merged.Last().End)
+            merged.Last().End = std::max(merged.Last().End, range.End);
+        else
+            merged.Add(range);
+    }
+    return merged;
 }
 
 } // namespace
@@ -179,12 +196,23 @@ void CTiffFile::WriteHeader()
     CTiffStream(GetFile(), m_byteOrder).Write(0, header);
 }
 
+// Pages whose strips share their bytes would let a small file claim any number of costly pages, as strips within a
+// page would, so the strips of a page may use no byte of those of an earlier one.
 void CTiffFile::ReadPageAfter(const CImageFile& previous)
 {
     const auto* const page = dynamic_cast<const CTiffFile*>(&previous);
     Assert(page != nullptr);
     m_byteOrder = page->m_byteOrder;
     ReadDirectory(page->m_directory->NextDirectoryOffset(), page->m_directory->NextLinkPosition());
+
+    const int64_t fileLength = GetFile().GetLength();
+    m_earlierStrips = page->m_earlierStrips;
+    m_earlierStrips.Append(GetStripExtents(page->m_directory->Page(), fileLength));
+    m_earlierStrips = Merged(std::move(m_earlierStrips));
+    CArray<CFileRange> extents = Merged(GetStripExtents(m_directory->Page(), fileLength));
+    extents.Append(m_earlierStrips);
+    if (HasSharedBytes(std::move(extents)))
+        GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, GetFileName());
 }
 
 void CTiffFile::StartPageAfter(const CImageFile& previous)

@@ -1,3 +1,4 @@
+#include "ByteOrder.h"
 #include "PumpRuns.h"
 #include "Scratch.h"
 #include "TiffTestFiles.h"
@@ -326,6 +327,44 @@ TEST_F(TiffStrips, StripsThatShareBytesAreUnsupported)
 
         // Nor are shared bytes copied for each strip: such a page is coded anew, which its reading refuses.
         EXPECT_EQ(IsCopiedByItsStrips(test.File), test.IsCopied);
+    }
+}
+
+// The page once more behind itself: its directory again, with the same strip, or with a copy of it.
+Bytes WithSecondPage(const CHandMadeTiff& page, bool sharesStrip)
+{
+    constexpr size_t Directory = 8;
+    constexpr size_t SecondDirectory = 2048;
+    constexpr size_t EntryBytes = 12;
+    Bytes file = page.ToBytes();
+    const size_t bytes = sizeof(uint16_t) + EntryBytes * LoadInteger<uint16_t>(file, Directory);
+    std::copy_n(file.begin() + Directory, bytes, file.begin() + SecondDirectory);
+    StoreInteger<uint32_t>(file, Directory + bytes, SecondDirectory);
+    if (!sharesStrip) {
+        for (size_t entry = SecondDirectory + sizeof(uint16_t); entry < SecondDirectory + bytes; entry += EntryBytes) {
+            if (LoadInteger<uint16_t>(file, entry) == TIFFTAG_STRIPOFFSETS)
+                StoreInteger<uint32_t>(file, entry + 8, file.size());
+        }
+        file.insert(file.end(), page.Strip.begin(), page.Strip.end());
+    }
+    return file;
+}
+
+TEST_F(TiffStrips, APageWhoseStripsShareTheBytesOfAnEarlierPageIsUnsupported)
+{
+    const Bytes rows = RandomBytes(16, 4);
+    const auto page = CHandMadeTiff(4, 4, COMPRESSION_NONE, rows).With({{TIFFTAG_BITSPERSAMPLE, Shorts({8})}});
+    for (const bool sharesStrip : {false, true}) {
+        SCOPED_TRACE(sharesStrip);
+        const auto first = CImageFile::Open(m_folder.Write("pages.tif", WithSecondPage(page, sharesStrip)));
+        EXPECT_EQ(RunSource(first->CreateReadPipe()), rows);
+        if (sharesStrip) {
+            EXPECT_EQ(ErrorKeyOf([&] { first->OpenNextPage(); }), UnsupportedTiff);
+        } else {
+            const auto second = first->OpenNextPage();
+            ASSERT_NE(second, nullptr);
+            EXPECT_EQ(RunSource(second->CreateReadPipe()), rows);
+        }
     }
 }
 
