@@ -231,6 +231,21 @@ TEST_F(PageExport, TheLimitHalvesTheColourPageButNotItsCopy)
     EXPECT_EQ(Pages().at(1), "JPEG 40x40x1 299x299");
 }
 
+TEST_F(PageExport, ADeskewedColourPageHasItsResolutionInWholeDots)
+{
+    const CExportSettings settings =
+        Settings(Measure | Flags::Deskew | Flags::LimitResolution, ImageRotation::None, {299, 600});
+    // Halved twice to 74.75 by 150 dpi. A straight page is only coded, and keeps that.
+    for (const double slope : {0.03, 0.0}) {
+        const CPixels page = AsScanned(TextPage(600, 600, slope), Type::RGB);
+        Export(page, Type::RGB, settings);
+        const CTiffDirectory color = Directories().at(1);
+        EXPECT_EQ(color.Size.cy > page.Height / 4, slope != 0);
+        EXPECT_EQ(color.XResolution, slope != 0 ? 75 : 74.75) << slope;
+        EXPECT_EQ(color.YResolution, 150);
+    }
+}
+
 TEST_F(PageExport, PagesPairsAndStreamsAreAllMirroredBeforeTheyAreTurned)
 {
     const CPixels page = LopsidedPage();

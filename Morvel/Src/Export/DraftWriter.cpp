@@ -22,7 +22,8 @@ CPreparedFileDraft CDraftWriter::ExportBilevelPage(CExportSource source)
     pipe << CreateConvertPump(layout, ImageColorType::RLE);
     pipe.Emplace<CRLECheckPump>(layout.Width);
     pipe << CreateSquarePixelsPump(layout, layout.Resolution.Y);
-    AddBilevelPageWriter(pipe, layout, IsAskedFor(PrepareImageFlags::Deskew | PrepareImageFlags::FilterDust));
+    const bool isCorrected = IsAskedFor(PrepareImageFlags::Deskew | PrepareImageFlags::FilterDust);
+    AddBilevelPageWriter(pipe, layout, isCorrected ? BilevelDraft::Lines : BilevelDraft::File);
     return Run();
 }
 
@@ -45,7 +46,7 @@ CPreparedFileDraft CDraftWriter::ExportPagePair(CExportSource bilevel, CExportSo
     CPipe& pipe = m_run->AddSource(std::move(bilevel.Pump));
     pipe.Emplace<CRLECheckPump>(bilevel.Layout.Width);
     pipe << CreateSquarePixelsResizePump(bilevel.Layout);
-    AddBilevelPageWriter(pipe, bilevel.Layout, true);
+    AddBilevelPageWriter(pipe, bilevel.Layout, BilevelDraft::Lines);
     return Run();
 }
 
@@ -66,14 +67,14 @@ void CDraftWriter::AddBinarizedCopyBranch(CPipe& pipe, CPageLayout layout)
         pipe.Emplace<CBinarPump>(layout.Size(), layout.Resolution, layout.ColorType, PassThrough::Yes));
     layout.ColorType = ImageColorType::RLE;
     branch << CreateSquarePixelsPump(layout, std::max(layout.Resolution.X, layout.Resolution.Y));
-    AddBilevelPageWriter(branch, layout, true);
+    AddBilevelPageWriter(branch, layout, BilevelDraft::Lines);
 }
 
 // The last pass codes a black-and-white page that it filters or deskews, and one that it appends to the colour page.
-void CDraftWriter::AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout, bool isRecoded)
+void CDraftWriter::AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout, BilevelDraft draft)
 {
     AddSkewMeasurementBranch(pipe, layout);
-    if (isRecoded)
+    if (draft == BilevelDraft::Lines)
         return m_run->AddWriter(pipe, m_draft.BilevelLines, layout);
     m_draft.Bilevel = NewTempFileBeside(m_target);
     m_run->AddWriter(pipe, CImageFile::Create(m_draft.Bilevel.Name(), layout, GetTiffEncoding(layout.ColorType)));

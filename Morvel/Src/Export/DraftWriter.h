@@ -21,11 +21,14 @@ public:
     CPreparedFileDraft ExportPagePair(CExportSource bilevel, CExportSource color);
 
 private:
+    // Where the first pass leaves the black-and-white page: coded in a file, or as its lines for the last pass to code.
+    enum class BilevelDraft { File, Lines };
+
     bool IsAskedFor(PrepareImageFlags flags) const { return HasAny(m_settings.Flags, flags); }
 
     void AddColorPageWriter(CPipe& pipe, CPageLayout layout);
     void AddBinarizedCopyBranch(CPipe& pipe, CPageLayout layout);
-    void AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout, bool isRecoded);
+    void AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout, BilevelDraft draft);
     void AddPreviewBranch(CPipe& pipe, CPageLayout layout);
     void AddSkewMeasurementBranch(CPipe& pipe, const CPageLayout& layout);
     CCalculateSkewPump& AddSkewMeasurementPump(CPipe& pipe, const CPageLayout& layout) const;

@@ -56,11 +56,22 @@ void WriteCorrectedBilevelPage(const CPreparedFileDraft& draft, const CCorrectio
     run.RunAsserted();
 }
 
+// As a TIFF page gives it. Less than one dot is kept as it is.
+rational InWholeDots(rational dotsPerInch)
+{
+    const int dots = dotsPerInch.Round();
+    return dots >= 1 ? rational(dots) : dotsPerInch;
+}
+
+// Deskewing takes the page as a TIFF page would give it, with its resolution in whole dots. A page that is only coded
+// keeps its own.
 void AppendDeskewedPage(const CPreparedFileDraft& draft, rational tangent, const CTempFile& file)
 {
     CExportRun run;
     CPageLayout layout;
     CPipe& pipe = run.AddReader(draft.Color, draft.ColorLines, layout);
+    if (tangent != 0)
+        layout.Resolution = {InWholeDots(layout.Resolution.X), InWholeDots(layout.Resolution.Y)};
     pipe << CreateSkewCorrectionPump(layout, tangent, CKestImageParameters::UnknownLongestLine);
     run.AddWriter(pipe, CImageFile::AppendToTiff(file.Name(), layout, GetTiffEncoding(layout.ColorType)));
     run.RunAsserted();
