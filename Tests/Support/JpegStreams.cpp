@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-Bytes EncodeJpeg(CPixels page, J_COLOR_SPACE colorSpace, const CJpegOptions& setOptions)
+Bytes EncodeJpegRows(const CJpegFrame& frame, const CJpegOptions& setOptions, const CJpegRows& rowAt)
 {
     jpeg_error_mgr errors;
     jpeg_compress_struct codec;
@@ -11,15 +11,15 @@ Bytes EncodeJpeg(CPixels page, J_COLOR_SPACE colorSpace, const CJpegOptions& set
     uint8_t* bytes = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&codec, &bytes, &size);
-    codec.image_width = page.Width;
-    codec.image_height = page.Height;
-    codec.input_components = page.Channels;
-    codec.in_color_space = colorSpace;
+    codec.image_width = frame.Width;
+    codec.image_height = frame.Height;
+    codec.input_components = frame.Channels;
+    codec.in_color_space = frame.ColorSpace;
     jpeg_set_defaults(&codec);
     setOptions(codec);
     jpeg_start_compress(&codec, TRUE);
-    for (int y = 0; y < page.Height; ++y) {
-        JSAMPROW row = &page.At(0, y);
+    for (int y = 0; y < frame.Height; ++y) {
+        auto* row = const_cast<JSAMPROW>(rowAt(y));
         jpeg_write_scanlines(&codec, &row, 1);
     }
     jpeg_finish_compress(&codec);
@@ -27,4 +27,10 @@ Bytes EncodeJpeg(CPixels page, J_COLOR_SPACE colorSpace, const CJpegOptions& set
     Bytes file(bytes, bytes + size);
     std::free(bytes);
     return file;
+}
+
+Bytes EncodeJpeg(CPixels page, J_COLOR_SPACE colorSpace, const CJpegOptions& setOptions)
+{
+    return EncodeJpegRows({page.Width, page.Height, page.Channels, colorSpace}, setOptions,
+                          [&](int y) { return &page.At(0, y); });
 }

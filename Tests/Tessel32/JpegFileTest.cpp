@@ -5,7 +5,6 @@
 #include "Scratch.h"
 #include "Tiff/TiffTestFiles.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -149,28 +148,10 @@ Bytes MakeStream(uint8_t frameMarker, int width, int height, int components, con
 // As the library codes a blank grey page in arithmetic coding, one line at a time, so that no page need be held.
 Bytes EncodeBlankArithmeticPage(int width, int height)
 {
-    jpeg_error_mgr errors;
-    jpeg_compress_struct codec;
-    codec.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&codec);
-    uint8_t* bytes = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&codec, &bytes, &size);
-    codec.image_width = width;
-    codec.image_height = height;
-    codec.input_components = 1;
-    codec.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&codec);
-    codec.arith_code = TRUE;
-    jpeg_start_compress(&codec, TRUE);
-    Bytes line(width, 255);
-    for (JSAMPROW row = line.data(); codec.next_scanline < codec.image_height;)
-        jpeg_write_scanlines(&codec, &row, 1);
-    jpeg_finish_compress(&codec);
-    jpeg_destroy_compress(&codec);
-    Bytes file(bytes, bytes + size);
-    std::free(bytes);
-    return file;
+    const Bytes white(width, 255);
+    return EncodeJpegRows(
+        {width, height, 1, JCS_GRAYSCALE}, [](jpeg_compress_struct& codec) { codec.arith_code = TRUE; },
+        [&](int) { return white.data(); });
 }
 
 class JpegFile : public testing::Test {
