@@ -8,7 +8,7 @@
 
 #include "CompoundPump.h"
 #include "PageLayout.h"
-#include "SkewTangent.h"
+#include "SkewGeometry.h"
 
 // As a longest line: any that the width allows.
 inline constexpr int AnyLongestLine = -1;
@@ -16,15 +16,13 @@ inline constexpr int AnyLongestLine = -1;
 // The tangent that the shears really use. Given that tangent, they use it as it is.
 rational GetRLESkewCorrectionTangent(rational tangent, CSize size, int longestLine);
 
-// The vertical shear keeps the width, and the horizontal one the height.
-int GetRLEVerticalShearHeight(rational tangent, CSize size, int longestLine);
-int GetRLESkewCorrectedWidth(rational tangent, CSize size, int longestLine);
-int GetRLESkewCorrectedHeight(rational tangent, CSize size, int longestLine);
+// The geometry of the shears at that tangent.
+CSkewGeometry GetRLESkewGeometry(rational tangent, CSize size, int longestLine);
 
 // Null when no column moves. A line that is longer than the longest aborts the run.
 std::unique_ptr<CPump> CreateRLESkewCorrectorVertical(CPageLayout& layout, rational tangent, int longestLine);
 
-// Takes the tangent that the vertical shear has used.
+// Takes the tangent that the vertical shear has used, and the page that it gives.
 std::unique_ptr<CPump> CreateRLESkewCorrectorHorizontal(CPageLayout& layout, rational tangent);
 
 // Both shears. Leaves the size of the straightened page in the layout.

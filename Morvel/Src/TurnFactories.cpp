@@ -106,11 +106,10 @@ std::unique_ptr<CPump> CreateSkewCorrectionPump(CPageLayout& layout, rational ta
         return nullptr;
 
     if (layout.ColorType != ImageColorType::RLE) {
-        CheckCorrectedSize(GetColorSkewCorrectedSize(tangent, layout.Size()));
+        CheckCorrectedSize(CSkewGeometry(tangent, layout.Size()).CorrectedSize());
         return CreateColorSkewCorrector(layout, tangent);
     }
     Assert(longestLine >= 0 && longestLine != std::numeric_limits<int32_t>::max());
-    CheckCorrectedSize({GetRLESkewCorrectedWidth(tangent, layout.Size(), longestLine),
-                        GetRLESkewCorrectedHeight(tangent, layout.Size(), longestLine)});
+    CheckCorrectedSize(GetRLESkewGeometry(tangent, layout.Size(), longestLine).CorrectedSize());
     return std::make_unique<CRLESkewCorrector>(layout, tangent, longestLine);
 }

@@ -26,8 +26,7 @@ CPixels Straighten(const CPixels& page, rational tangent, int longestLine = AnyL
 
     const CPixels result = FromRLE(lines, layout.Width);
     EXPECT_EQ(result.Height, layout.Height);
-    EXPECT_EQ(result.Width, GetRLESkewCorrectedWidth(tangent, page.Size(), longestLine));
-    EXPECT_EQ(result.Height, GetRLESkewCorrectedHeight(tangent, page.Size(), longestLine));
+    EXPECT_EQ(result.Size(), GetRLESkewGeometry(tangent, page.Size(), longestLine).CorrectedSize());
     return result;
 }
 
@@ -130,14 +129,6 @@ TEST(RLESkewCorrector, LogsItsMemoryAndAReducedTangent)
     EXPECT_EQ(logOf(5000, {-1, 2}, AnyLongestLine),
               "CorrectSkew : WARNING: Not enough memory. Can't turn on angle   -0.500. Turning on   -0.042.\r\n"
               "CorrectSkew : Correcting. MinData = 2061K.\r\n");
-}
-
-TEST(SkewTangent, HalvesLargeTerms)
-{
-    EXPECT_EQ(NormalizeSkewTangent({-301, 40001}), rational(-150, 20000));
-    EXPECT_EQ(NormalizeSkewTangent({1, 32767}), rational(1, 32767));
-    EXPECT_EQ(NormalizeSkewTangent({1, 32768}), 0);
-    EXPECT_EQ(ErrorKeyOf([] { NormalizeSkewTangent(rational::unreduced(0, 0)); }), "ERR_ASSERTION");
 }
 
 } // namespace

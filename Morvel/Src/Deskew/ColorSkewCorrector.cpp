@@ -40,89 +40,45 @@ void AssertPage(const CPageLayout& page)
 
 } // namespace
 
-CSize GetColorSkewCorrectedSize(rational tangent, CSize size)
-{
-    tangent = NormalizeSkewTangent(tangent);
-    const int height = size.cy + GetSkewShift(tangent, size.cx);
-    return {size.cx + GetSkewShift(tangent, height), height};
-}
-
 std::unique_ptr<CPump> CreateColorSkewCorrector(CPageLayout& layout, rational tangent)
 {
     AssertPage(layout);
-    CColorShears shears(tangent, layout.Size());
+    CSkewGeometry geometry(tangent, layout.Size());
     const CRect block = CRect::OfSize(layout.Size());
-    const CRect window = CRect::OfSize(shears.OutputSize());
+    const CRect window = CRect::OfSize(geometry.CorrectedSize());
     layout.Width = window.Width();
     layout.Height = window.Height();
-    return std::make_unique<CColorSkewCorrector>(std::move(shears), layout.ColorType, window, block);
+    return std::make_unique<CColorSkewCorrector>(std::move(geometry), layout.ColorType, window, block);
 }
 
 CRect GetColorSkewSourceBlock(const CPageLayout& page, rational tangent, const CRect& window)
 {
     AssertPage(page);
-    return CColorShears(tangent, page.Size()).GetSourceBounds(window);
+    return CSkewGeometry(tangent, page.Size()).GetSourceBounds(window);
 }
 
 std::unique_ptr<CPump> CreateColorSkewWindowCorrector(const CPageLayout& page, rational tangent, const CRect& window)
 {
     AssertPage(page);
-    CColorShears shears(tangent, page.Size());
-    const CRect block = shears.GetSourceBounds(window);
-    return std::make_unique<CColorSkewCorrector>(std::move(shears), page.ColorType, window, block);
+    CSkewGeometry geometry(tangent, page.Size());
+    const CRect block = geometry.GetSourceBounds(window);
+    return std::make_unique<CColorSkewCorrector>(std::move(geometry), page.ColorType, window, block);
 }
 
-CColorShears::CColorShears(rational tangent, CSize pageSize)
-    : m_pageSize(pageSize)
-{
-    Assert(pageSize.cx >= 1 && pageSize.cy >= 1);
-    tangent = NormalizeSkewTangent(tangent);
-    m_strips = GetSkewStrips(tangent, pageSize.cx);
-    m_outputSize = GetColorSkewCorrectedSize(tangent, pageSize);
-    m_lineShifts.SetSize(m_outputSize.cy);
-    for (int line = 0; line < m_outputSize.cy; ++line)
-        m_lineShifts[line] = GetSkewLineShift(tangent, line, m_outputSize.cy);
-}
-
-std::span<const CSkewStrip> CColorShears::StripsWithin(int left, int right) const
-{
-    const std::span<const CSkewStrip> strips = m_strips;
-    const auto first = std::ranges::upper_bound(strips, left, {}, &CSkewStrip::Right);
-    const auto end = std::ranges::lower_bound(first, strips.end(), right, {}, &CSkewStrip::Left);
-    return {first, end};
-}
-
-CPoint CColorShears::Map(CPoint pixel) const
-{
-    const int y = pixel.y + StripOf(pixel.x).Drop;
-    return {pixel.x + LineShift(y), y};
-}
-
-// Each shear is monotonic, so the ends of the window's rows and of the columns that they come from bound the rest.
-CRect CColorShears::GetSourceBounds(const CRect& window) const
-{
-    const CRect lines = IntersectRect(window, CRect::OfSize(m_outputSize));
-    if (lines.IsEmpty())
-        return {};
-    const auto [leastShift, mostShift] = std::minmax({LineShift(lines.top), LineShift(lines.bottom - 1)});
-    const int left = std::max(lines.left - mostShift, 0);
-    const int right = std::min(lines.right - leastShift, m_pageSize.cx);
-    if (left >= right)
-        return {};
-    const auto [leastDrop, mostDrop] = std::minmax({StripOf(left).Drop, StripOf(right - 1).Drop});
-    return IntersectRect({left, lines.top - mostDrop, right, lines.bottom - leastDrop}, CRect::OfSize(m_pageSize));
-}
-
-CColorSkewCorrector::CColorSkewCorrector(CColorShears shears, ImageColorType type, const CRect& window,
+CColorSkewCorrector::CColorSkewCorrector(CSkewGeometry geometry, ImageColorType type, const CRect& window,
                                          const CRect& block)
-    : m_shears(std::move(shears))
+    : m_geometry(std::move(geometry))
     , m_pixelBytes(GetPixelBytes(type))
     , m_white(GetWhitePixel(type))
     , m_window(window)
     , m_block(block)
 {
-    Assert(!window.IsEmpty() && CRect::OfSize(m_shears.OutputSize()).Contains(window));
-    Assert(!block.IsEmpty() && CRect::OfSize(m_shears.PageSize()).Contains(block));
+    Assert(!window.IsEmpty() && CRect::OfSize(m_geometry.CorrectedSize()).Contains(window));
+    Assert(!block.IsEmpty() && CRect::OfSize(m_geometry.PageSize()).Contains(block));
+
+    m_lineShifts.SetSize(window.Height());
+    for (int line = window.top; line < window.bottom; ++line)
+        m_lineShifts[line - window.top] = static_cast<int>(m_geometry.LineShift(line));
 
     SetInput(0, {block.Width() * m_pixelBytes});
     SetOutput(0, {window.Width() * m_pixelBytes});
@@ -132,8 +88,9 @@ CColorSkewCorrector::CColorSkewCorrector(CColorShears shears, ImageColorType typ
 
 void CColorSkewCorrector::Start()
 {
-    const std::span<const CSkewStrip> strips = m_shears.StripsWithin(m_block.left, m_block.right);
+    const std::span<const CSkewStrip> strips = m_geometry.StripsWithin(m_block.left, m_block.right);
     const auto [leastDrop, mostDrop] = std::minmax({strips.front().Drop, strips.back().Drop});
+    m_leastDrop = leastDrop;
     m_openLines.DeleteAll();
     m_openLines.SetSize(std::min(mostDrop - leastDrop + 1, m_window.Height()));
     m_nextRow = m_block.top;
@@ -151,9 +108,7 @@ int CColorSkewCorrector::FirstOpenLine() const
 {
     if (m_nextRow == m_block.bottom)
         return m_window.bottom;
-    const int highestLine =
-        std::min(m_shears.Map({m_block.left, m_nextRow}).y, m_shears.Map({m_block.right - 1, m_nextRow}).y);
-    return std::clamp(highestLine, m_window.top, m_window.bottom);
+    return std::clamp(m_nextRow + m_leastDrop, m_window.top, m_window.bottom);
 }
 
 bool CColorSkewCorrector::EmitCompleteLine()
@@ -191,12 +146,13 @@ bool CColorSkewCorrector::ReadRow()
 
 void CColorSkewCorrector::SpreadRow(const uint8_t* row)
 {
-    for (const CSkewStrip& strip : m_shears.StripsWithin(m_block.left, m_block.right)) {
+    for (const CSkewStrip& strip : m_geometry.StripsWithin(m_block.left, m_block.right)) {
         const int left = std::max(strip.Left, m_block.left);
         const int right = std::min(strip.Right, m_block.right);
         const int y = m_nextRow + strip.Drop;
         if (y >= m_window.top && y < m_window.bottom)
-            CopyPixels(row + (left - m_block.left) * m_pixelBytes, right - left, {left + m_shears.LineShift(y), y});
+            CopyPixels(row + (left - m_block.left) * m_pixelBytes, right - left,
+                       {left + m_lineShifts[y - m_window.top], y});
     }
 }
 

@@ -20,77 +20,66 @@ int ResolveLongestLine(int longestLine, int width)
 
 // Nothing when the vertical shear can hold its lines at the normalized tangent. The magnitude of a reduced tangent
 // depends on the page alone, so reducing it again changes nothing.
-std::optional<rational> ReduceTangent(rational tangent, CSize size, int longestLine)
+std::optional<rational> ReduceTangent(const CSkewGeometry& geometry, int longestLine)
 {
-    Assert(size.cx >= 1 && size.cy >= 1);
+    const CSize size = geometry.PageSize();
     const int64_t lineBytes = int64_t{ResolveLongestLine(longestLine, size.cx)} * RunBytes;
-    if ((GetSkewShift(tangent, size.cx) + 1) * lineBytes <= MaxHeldBytes)
+    if (geometry.StripCount() * lineBytes <= MaxHeldBytes)
         return std::nullopt;
 
     const int rise = rational(MaxHeldBytes * ReducedTangentDenominator, size.cx * lineBytes).Round();
     const rational magnitude(std::min(rise, ReducedTangentDenominator), ReducedTangentDenominator);
+    const rational tangent = geometry.Tangent();
     return tangent == 0 ? tangent : tangent < 0 ? -magnitude : magnitude;
 }
 
 // GetRLESkewCorrectionTangent without its warning.
 rational GetUsedTangent(rational tangent, CSize size, int longestLine)
 {
-    tangent = NormalizeSkewTangent(tangent);
-    return ReduceTangent(tangent, size, longestLine).value_or(tangent);
+    const CSkewGeometry geometry(tangent, size);
+    return ReduceTangent(geometry, longestLine).value_or(geometry.Tangent());
 }
 
 } // namespace
 
 rational GetRLESkewCorrectionTangent(rational tangent, CSize size, int longestLine)
 {
-    tangent = NormalizeSkewTangent(tangent);
-    const std::optional<rational> reduced = ReduceTangent(tangent, size, longestLine);
+    const CSkewGeometry geometry(tangent, size);
+    const std::optional<rational> reduced = ReduceTangent(geometry, longestLine);
     if (reduced.has_value()) {
         ImageFileLog.Printf(
             "CorrectSkew : WARNING: Not enough memory. Can't turn on angle %8.3f. Turning on %8.3f.\r\n",
-            tangent.ToDouble(), reduced->ToDouble());
+            geometry.Tangent().ToDouble(), reduced->ToDouble());
     }
-    return reduced.value_or(tangent);
+    return reduced.value_or(geometry.Tangent());
 }
 
-int GetRLEVerticalShearHeight(rational tangent, CSize size, int longestLine)
+CSkewGeometry GetRLESkewGeometry(rational tangent, CSize size, int longestLine)
 {
-    return size.cy + GetSkewShift(GetUsedTangent(tangent, size, longestLine), size.cx);
-}
-
-int GetRLESkewCorrectedHeight(rational tangent, CSize size, int longestLine)
-{
-    return GetRLEVerticalShearHeight(tangent, size, longestLine);
-}
-
-int GetRLESkewCorrectedWidth(rational tangent, CSize size, int longestLine)
-{
-    const int height = GetRLEVerticalShearHeight(tangent, size, longestLine);
-    return size.cx + GetSkewShift(GetUsedTangent(tangent, size, longestLine), height);
+    return {GetUsedTangent(tangent, size, longestLine), size};
 }
 
 std::unique_ptr<CPump> CreateRLESkewCorrectorVertical(CPageLayout& layout, rational tangent, int longestLine)
 {
     Assert(layout.ColorType == ImageColorType::RLE && layout.IsHeightKnown());
     const CSize size = layout.Size();
-    tangent = GetRLESkewCorrectionTangent(tangent, size, longestLine);
-    const int shift = GetSkewShift(tangent, size.cx);
-    if (shift == 0)
+    CSkewGeometry geometry(GetRLESkewCorrectionTangent(tangent, size, longestLine), size);
+    if (geometry.StripCount() == 1)
         return nullptr;
 
-    layout.Height += shift;
+    layout.Height = geometry.ShearedSize().cy;
     longestLine = ResolveLongestLine(longestLine, size.cx);
-    if (tangent < 0)
-        return std::make_unique<CRLESkewCorrClockwise>(tangent, size, longestLine);
-    return std::make_unique<CRLESkewCorrCounterclockwise>(tangent, size, longestLine);
+    if (geometry.Tangent() < 0)
+        return std::make_unique<CRLESkewCorrClockwise>(std::move(geometry), longestLine);
+    return std::make_unique<CRLESkewCorrCounterclockwise>(std::move(geometry), longestLine);
 }
 
 std::unique_ptr<CPump> CreateRLESkewCorrectorHorizontal(CPageLayout& layout, rational tangent)
 {
     Assert(layout.ColorType == ImageColorType::RLE && layout.IsHeightKnown());
-    auto pump = std::make_unique<CRLESkewCorrectorHorizontal>(NormalizeSkewTangent(tangent), layout.Size());
-    layout.Width = pump->GetOutputWidth();
-    return pump;
+    const CSkewGeometry geometry = CSkewGeometry::OfShearedPage(tangent, layout.Size());
+    layout.Width = geometry.CorrectedSize().cx;
+    return std::make_unique<CRLESkewCorrectorHorizontal>(geometry);
 }
 
 CRLESkewCorrector::CRLESkewCorrector(CPageLayout& layout, rational tangent, int longestLine)

@@ -1,14 +1,11 @@
 #include "RLESkewCorrectorHorizontal.h"
 
-#include "SkewTangent.h"
-
-CRLESkewCorrectorHorizontal::CRLESkewCorrectorHorizontal(rational tangent, CSize size)
-    : CRLELinePump(size.cx, OutputMode::InPlace)
-    , m_tangent(tangent)
-    , m_height(size.cy)
-    , m_fullShift(GetSkewShift(tangent, size.cy))
+CRLESkewCorrectorHorizontal::CRLESkewCorrectorHorizontal(CSkewGeometry geometry)
+    : CRLELinePump(geometry.ShearedSize().cx, OutputMode::InPlace)
+    , m_geometry(std::move(geometry))
+    , m_height(m_geometry.ShearedSize().cy)
 {
-    Assert(size.cx >= 1 && size.cy >= 1 && GetOutputWidth() <= MaxRLESize);
+    Assert(m_height >= 1 && m_geometry.CorrectedSize().cx <= MaxRLESize);
 }
 
 void CRLESkewCorrectorHorizontal::Start()
@@ -21,7 +18,8 @@ CRun* CRLESkewCorrectorHorizontal::TransformLines(RLELine lines, CRun* output, i
 {
     Assert(lineCount <= m_height - m_linesDone);
     for (int i = 0; i < lineCount; ++i) {
-        CRun* const end = RLEShiftLines(lines, output, GetSkewLineShift(m_tangent, m_linesDone++, m_height), 1);
+        const int shift = static_cast<int>(m_geometry.LineShift(m_linesDone++));
+        CRun* const end = RLEShiftLines(lines, output, shift, 1);
         lines += end - output;
         output = end;
     }

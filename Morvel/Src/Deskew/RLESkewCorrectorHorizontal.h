@@ -1,22 +1,20 @@
 #pragma once
 
 #include "RLELinePump.h"
+#include "SkewGeometry.h"
 
 // Moves each line right by whole pixels: by its drift from the top for a positive tangent, else from the bottom.
 class CRLESkewCorrectorHorizontal : public CRLELinePump {
 public:
-    // The tangent is normalized.
-    CRLESkewCorrectorHorizontal(rational tangent, CSize size);
-
-    int GetOutputWidth() const { return Width() + m_fullShift; }
+    // Takes the lines that the vertical shear of the geometry gives.
+    explicit CRLESkewCorrectorHorizontal(CSkewGeometry geometry);
 
     void Start() override;
 
 private:
     CRun* TransformLines(RLELine lines, CRun* output, int lineCount) override;
 
-    rational m_tangent;
+    CSkewGeometry m_geometry;
     int m_height;
-    int m_fullShift;
     int m_linesDone = 0;
 };

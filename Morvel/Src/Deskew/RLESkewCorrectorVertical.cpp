@@ -36,34 +36,34 @@ CRun* AppendRuns(const CRun* run, int left, int right, const CRun* outputBegin, 
 
 } // namespace
 
-CRLESkewCorrectorVertical::CRLESkewCorrectorVertical(rational tangent, CSize size, int longestLine)
-    : m_size(size)
+CRLESkewCorrectorVertical::CRLESkewCorrectorVertical(CSkewGeometry geometry, int longestLine)
+    : m_geometry(std::move(geometry))
     , m_longestLine(longestLine)
-    , m_stripCount(GetSkewShift(tangent, size.cx) + 1)
-    , m_strips(GetSkewStrips(tangent, size.cx))
 {
-    SetInput(0, {MaxRLELineBytes(size.cx), RunBytes});
-    SetOutput(0, {MaxRLELineBytes(size.cx), RunBytes});
-    const int64_t heldBytes = int64_t{m_stripCount} * longestLine * RunBytes;
+    const int width = m_geometry.PageSize().cx;
+    SetInput(0, {MaxRLELineBytes(width), RunBytes});
+    SetOutput(0, {MaxRLELineBytes(width), RunBytes});
+    const int64_t heldBytes = int64_t{m_geometry.StripCount()} * longestLine * RunBytes;
     ImageFileLog.Printf("CorrectSkew : Correcting. MinData = %dK.\r\n",
                         static_cast<int>((heldBytes + KilobyteBytes / 2) / KilobyteBytes));
 }
 
 void CRLESkewCorrectorVertical::Start()
 {
-    m_heldLines.SetSize(m_stripCount);
+    m_heldLines.SetSize(m_geometry.StripCount());
     m_nextLine = 0;
 }
 
 // Each input line completes one output line; the lines of the tail need no input.
 ProcessResult CRLESkewCorrectorVertical::Process()
 {
-    const int outputHeight = m_size.cy + m_stripCount - 1;
+    const int outputHeight = m_geometry.ShearedSize().cy;
     if (m_nextLine == outputHeight)
         return ProcessResult::NothingMore;
 
     // Lines come out about as long as they go in, and a further call follows where they do not.
-    const int lineBytes = MaxRLELineBytes(m_size.cx);
+    const CSize size = m_geometry.PageSize();
+    const int lineBytes = MaxRLELineBytes(size.cx);
     const auto room = GetOutputBlock(0, int64_t{InputData(0)} + lineBytes);
     if (std::ssize(room) < lineBytes)
         return ProcessResult::NothingMore;
@@ -73,7 +73,7 @@ ProcessResult CRLESkewCorrectorVertical::Process()
     CRun* const outputBegin = AsRuns(room.data());
     CRun* output = outputBegin;
     for (; m_nextLine < outputHeight && RLEBytes(outputBegin, output) <= std::ssize(room) - lineBytes; ++m_nextLine) {
-        if (m_nextLine < m_size.cy) {
+        if (m_nextLine < size.cy) {
             const CRun* const end = RLESkipLines(input.subspan(line - input.data()), 1);
             if (end == nullptr)
                 break;
@@ -92,7 +92,7 @@ ProcessResult CRLESkewCorrectorVertical::Process()
 
 void CRLESkewCorrectorVertical::HoldLine(std::span<const CRun> line)
 {
-    CHeldLine& held = m_heldLines[m_nextLine % m_stripCount];
+    CHeldLine& held = m_heldLines[m_nextLine % m_heldLines.Size()];
     held.Runs.DeleteAll();
     held.Runs.Append(line);
     held.Cursor = held.Runs.Data();
@@ -101,13 +101,14 @@ void CRLESkewCorrectorVertical::HoldLine(std::span<const CRun> line)
 CRun* CRLESkewCorrectorVertical::EmitLine(CRun* output)
 {
     const CRun* const outputBegin = output;
-    const int newestSlot = m_nextLine % m_stripCount;
-    for (const CSkewStrip& strip : m_strips) {
+    const int height = m_geometry.PageSize().cy;
+    const int newestSlot = m_nextLine % m_heldLines.Size();
+    for (const CSkewStrip& strip : m_geometry.Strips()) {
         const int y = m_nextLine - strip.Drop;
-        if (y < 0 || y >= m_size.cy)
+        if (y < 0 || y >= height)
             continue;
         const int slot = newestSlot - strip.Drop;
-        CHeldLine& held = m_heldLines[slot < 0 ? slot + m_stripCount : slot];
+        CHeldLine& held = m_heldLines[slot < 0 ? slot + m_heldLines.Size() : slot];
         held.Cursor = SeekRun(held.Runs.Data(), held.Cursor, strip.Left);
         output = AppendRuns(held.Cursor, strip.Left, strip.Right, outputBegin, output);
     }
@@ -115,14 +116,14 @@ CRun* CRLESkewCorrectorVertical::EmitLine(CRun* output)
     return output;
 }
 
-CRLESkewCorrClockwise::CRLESkewCorrClockwise(rational tangent, CSize size, int longestLine)
-    : CRLESkewCorrectorVertical(tangent, size, longestLine)
+CRLESkewCorrClockwise::CRLESkewCorrClockwise(CSkewGeometry geometry, int longestLine)
+    : CRLESkewCorrectorVertical(std::move(geometry), longestLine)
 {
-    Assert(tangent < 0);
+    Assert(Geometry().Tangent() < 0);
 }
 
-CRLESkewCorrCounterclockwise::CRLESkewCorrCounterclockwise(rational tangent, CSize size, int longestLine)
-    : CRLESkewCorrectorVertical(tangent, size, longestLine)
+CRLESkewCorrCounterclockwise::CRLESkewCorrCounterclockwise(CSkewGeometry geometry, int longestLine)
+    : CRLESkewCorrectorVertical(std::move(geometry), longestLine)
 {
-    Assert(tangent > 0);
+    Assert(Geometry().Tangent() > 0);
 }

@@ -2,7 +2,7 @@
 
 #include "Pump.h"
 #include "RLELine.h"
-#include "SkewTangent.h"
+#include "SkewGeometry.h"
 
 // Cuts the page into vertical strips, one for each whole step of the drift, and moves each down by its own number of
 // lines. It holds as many lines as there are strips.
@@ -12,8 +12,10 @@ public:
     ProcessResult Process() override;
 
 protected:
-    // The tangent is normalized, and the longest line is known.
-    CRLESkewCorrectorVertical(rational tangent, CSize size, int longestLine);
+    // The longest line is known.
+    CRLESkewCorrectorVertical(CSkewGeometry geometry, int longestLine);
+
+    const CSkewGeometry& Geometry() const { return m_geometry; }
 
 private:
     struct CHeldLine {
@@ -24,10 +26,8 @@ private:
     void HoldLine(std::span<const CRun> line);
     CRun* EmitLine(CRun* output);
 
-    CSize m_size;
+    CSkewGeometry m_geometry;
     int m_longestLine;
-    int m_stripCount;
-    CArray<CSkewStrip> m_strips;
     CArray<CHeldLine> m_heldLines; // a ring
     int m_nextLine = 0;
 };
@@ -35,11 +35,11 @@ private:
 // For a negative tangent: each strip lies one line lower than its left neighbour.
 class CRLESkewCorrClockwise : public CRLESkewCorrectorVertical {
 public:
-    CRLESkewCorrClockwise(rational tangent, CSize size, int longestLine);
+    CRLESkewCorrClockwise(CSkewGeometry geometry, int longestLine);
 };
 
 // For a positive tangent: each strip lies one line lower than its right neighbour.
 class CRLESkewCorrCounterclockwise : public CRLESkewCorrectorVertical {
 public:
-    CRLESkewCorrCounterclockwise(rational tangent, CSize size, int longestLine);
+    CRLESkewCorrCounterclockwise(CSkewGeometry geometry, int longestLine);
 };

@@ -12,22 +12,6 @@ using enum ImageType;
 
 namespace {
 
-// Unlike the conversion of a list, it moves the region once for both shears.
-CRegion ToStoredPage(CImageDocumentCommon& document, CRegion region)
-{
-    const rational slope = document.SkewSlope();
-    if (slope == 0 || region.IsEmpty())
-        return region;
-
-    const CPoint corner = GetReferencePoint(region);
-    CPoint moved = corner;
-    document.ConvertPointImpl(DeskewedBilevel, Bilevel, moved, Clipping::None);
-    region.Offset(moved.x - corner.x, moved.y - corner.y);
-    region.ShearHorizontal(-slope);
-    region.ShearVertical(-slope);
-    return region;
-}
-
 // The rows between two bands are shared out between them.
 CArray<CRect> CloseGaps(CArray<CRect> bands)
 {
@@ -41,7 +25,7 @@ CArray<CRect> ConvertEach(CImageDocumentCommon& document, std::span<const CRect>
     CArray<CRect> converted;
     for (const CRect& rect : rects) {
         if (type == DeskewedBilevel)
-            converted.Append(ToStoredPage(document, CRegion(rect)));
+            converted.Append(ConvertDeskewedRegionToBilevel(document, CRegion(rect)));
         else
             document.ConvertRectImpl(type, Bilevel, converted.Add(rect), Clipping::Clip);
     }
@@ -85,9 +69,10 @@ int CImageDocumentCommon::GetAreasDustArea(std::span<const CRect> areas, std::sp
     const CImage& page = Image(Bilevel);
     Assert(!areas.empty() && page.GetLineColorType() == ImageColorType::RLE);
 
-    const CArray<CRect> pageAreas = ClipRects(type == DeskewedBilevel ? CloseGaps(ToStoredPage(*this, CRegion(areas)))
-                                                                      : ConvertEach(*this, areas, type),
-                                              page.Bounds());
+    const CArray<CRect> pageAreas =
+        ClipRects(type == DeskewedBilevel ? CloseGaps(ConvertDeskewedRegionToBilevel(*this, CRegion(areas)))
+                                          : ConvertEach(*this, areas, type),
+                  page.Bounds());
 
     // The corners that deskewing adds lie outside the page.
     if (pageAreas.IsEmpty())

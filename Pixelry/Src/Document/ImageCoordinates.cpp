@@ -1,56 +1,19 @@
 #include "ImageCoordinates.h"
 
 #include "PumpFactories.h"
+#include "SkewGeometry.h"
 
 using enum ImageType;
 
 namespace {
 
-// A point may lie far outside its image, so the steps compute in 64 bits.
-struct CWidePoint {
-    int64_t x;
-    int64_t y;
-
-    CPoint Narrowed() const
-    {
-        const auto narrow = [](int64_t value) {
-            return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-        };
-        return {narrow(x), narrow(y)};
-    }
-};
-
-// The shifts of the two shears of deskewing.
-class CShears {
-public:
-    explicit CShears(rational slope)
-        : m_isSinking(slope > 0)
-        , m_rise(slope.Abs().Numerator())
-        , m_run(slope.Denominator())
-    {
-    }
-
-    // Downwards, of a column of a page of that width.
-    int64_t ColumnShift(int64_t x, int width) const
-    {
-        const int64_t lift = (-1 - (2 * x - 1) * m_rise - m_run) / (2 * m_run);
-        return m_isSinking ? TotalShift(width) + lift : -lift;
-    }
-
-    // To the right, of a row of a page of that height.
-    int64_t RowShift(int64_t y, int height) const
-    {
-        const int64_t shift = ((2 * y + 1) * m_rise + m_run - 1) / (2 * m_run);
-        return m_isSinking ? shift : TotalShift(height) - shift;
-    }
-
-private:
-    int64_t TotalShift(int64_t length) const { return ((2 * length - 1) * m_rise + m_run) / (2 * m_run); }
-
-    bool m_isSinking;
-    int64_t m_rise;
-    int64_t m_run;
-};
+CPoint Narrowed(CSkewPoint point)
+{
+    const auto narrow = [](int64_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    };
+    return {narrow(point.x), narrow(point.y)};
+}
 
 // The neighbour on the way to Bilevel, the root of the tree. Its number is always the lower one.
 ImageType MadeFrom(ImageType type)
@@ -94,6 +57,13 @@ CCoordinatesConverter::CCoordinatesConverter(CImageDocumentCommon& document, Ima
     }
     if (m_slope == 0)
         m_path.RemoveIf([](CStep step) { return step.What != CStep::Kind::Scaling; });
+    for (const CStep step : m_path) {
+        if (step.What == CStep::Kind::Scaling)
+            continue;
+        std::optional<CSkewGeometry>& geometry = IsOfColorPage(step) ? m_colorGeometry : m_bilevelGeometry;
+        if (!geometry.has_value())
+            geometry.emplace(m_slope, SizeOf(IsOfColorPage(step) ? Color : Bilevel));
+    }
 }
 
 // Deskewing shears the columns first; the way back undoes that last.
@@ -151,39 +121,50 @@ void CCoordinatesConverter::Convert(CArray<CRect>& rects, Clipping clipping) con
     rects = std::move(result);
 }
 
+bool CCoordinatesConverter::IsOfColorPage(CStep step)
+{
+    return std::max(step.From, step.To) == DeskewedColor;
+}
+
+const CSkewGeometry& CCoordinatesConverter::GeometryOf(CStep step) const
+{
+    return *(IsOfColorPage(step) ? m_colorGeometry : m_bilevelGeometry);
+}
+
 CPoint CCoordinatesConverter::TakeStep(CStep step, CPoint point) const
 {
-    const int direction = step.To > step.From ? 1 : -1;
-    const CShears shears(m_slope);
-    CWidePoint moved{point.x, point.y};
-
-    // The shifts of the columns run over the width of the page before deskewing, those of the lines over the height of
-    // the deskewed page.
+    const bool isForward = step.To > step.From;
+    const CSkewPoint wide{point.x, point.y};
     switch (step.What) {
     case CStep::Kind::Scaling: {
         const CSize from = SizeOf(step.From);
         const CSize to = SizeOf(step.To);
-        moved = {moved.x * to.cx / from.cx, moved.y * to.cy / from.cy};
-        break;
+        return Narrowed({wide.x * to.cx / from.cx, wide.y * to.cy / from.cy});
     }
     case CStep::Kind::ColumnShear:
-        moved.y += direction * shears.ColumnShift(moved.x, SizeOf(std::min(step.From, step.To)).cx);
-        break;
+        return Narrowed(isForward ? GeometryOf(step).DropColumn(wide) : GeometryOf(step).RaiseColumn(wide));
     case CStep::Kind::LineShear:
-        moved.x += direction * shears.RowShift(moved.y, SizeOf(std::max(step.From, step.To)).cy);
-        break;
+        return Narrowed(isForward ? GeometryOf(step).ShiftLine(wide) : GeometryOf(step).UnshiftLine(wide));
     }
-    return moved.Narrowed();
+    return point;
 }
 
+// The bounds of where the rectangle's pixels go: the exclusive edges are not moved as pixels.
 CRect CCoordinatesConverter::TakeStep(CStep step, const CRect& rect) const
 {
-    const CPoint topLeft = TakeStep(step, CPoint{rect.left, rect.top});
-    const CPoint topRight = TakeStep(step, CPoint{rect.right, rect.top});
-    const CPoint bottomLeft = TakeStep(step, CPoint{rect.left, rect.bottom});
-    const CPoint bottomRight = TakeStep(step, CPoint{rect.right, rect.bottom});
-    return {std::min(topLeft.x, bottomLeft.x), std::min(topLeft.y, topRight.y), std::max(topRight.x, bottomRight.x),
-            std::max(bottomLeft.y, bottomRight.y)};
+    const bool isForward = step.To > step.From;
+    switch (step.What) {
+    case CStep::Kind::Scaling: {
+        const CPoint topLeft = TakeStep(step, CPoint{rect.left, rect.top});
+        const CPoint bottomRight = TakeStep(step, CPoint{rect.right, rect.bottom});
+        return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    }
+    case CStep::Kind::ColumnShear:
+        return isForward ? GeometryOf(step).DropColumns(rect) : GeometryOf(step).RaiseColumns(rect);
+    case CStep::Kind::LineShear:
+        return isForward ? GeometryOf(step).ShiftLines(rect) : GeometryOf(step).UnshiftLines(rect);
+    }
+    return rect;
 }
 
 void CCoordinatesConverter::TakeStep(CStep step, CRegion& region) const
@@ -210,4 +191,19 @@ void CCoordinatesConverter::TakeStep(CStep step, CRegion& region) const
 CPoint GetReferencePoint(const CRegion& region)
 {
     return {std::ranges::min(region, {}, &CRect::left).left, region.First().top};
+}
+
+CRegion ConvertDeskewedRegionToBilevel(CImageDocumentCommon& document, CRegion region)
+{
+    const rational slope = document.SkewSlope();
+    if (slope == 0 || region.IsEmpty())
+        return region;
+
+    const CPoint corner = GetReferencePoint(region);
+    CPoint moved = corner;
+    document.ConvertPointImpl(DeskewedBilevel, Bilevel, moved, Clipping::None);
+    region.Offset(moved.x - corner.x, moved.y - corner.y);
+    region.ShearHorizontal(-slope);
+    region.ShearVertical(-slope);
+    return region;
 }

@@ -2,6 +2,7 @@
 
 #include "ImageDocumentCommon.h"
 #include "Region.h"
+#include "SkewGeometry.h"
 
 // Converts coordinates between the images of a document over a file. The images form a tree, and a conversion follows
 // the one path between two of them, step by step, with the rounding of the pumps that make one image from the other:
@@ -37,6 +38,9 @@ private:
     CSize SizeOf(ImageType type) const { return m_document.Image(type).Layout().Size(); }
     CRect BoundsOf(ImageType type) const { return CRect::OfSize(SizeOf(type)); }
 
+    static bool IsOfColorPage(CStep step);
+    const CSkewGeometry& GeometryOf(CStep step) const;
+
     CPoint TakeStep(CStep step, CPoint point) const;
     CRect TakeStep(CStep step, const CRect& rect) const;
     void TakeStep(CStep step, CRegion& region) const;
@@ -46,7 +50,12 @@ private:
     ImageType m_from;
     ImageType m_to;
     CArray<CStep> m_path;
+    std::optional<CSkewGeometry> m_bilevelGeometry; // of the shears that the path takes
+    std::optional<CSkewGeometry> m_colorGeometry;
 };
 
 // The point by which a region is carried along when it is sheared. The region is not empty.
 CPoint GetReferencePoint(const CRegion& region);
+
+// A region of DeskewedBilevel on Bilevel. Unlike the conversion of a list, it moves the region once for both shears.
+CRegion ConvertDeskewedRegionToBilevel(CImageDocumentCommon& document, CRegion region);

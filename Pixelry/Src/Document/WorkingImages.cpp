@@ -35,8 +35,8 @@ void CImageDocument::WriteDeskewedCopies(const CUnicodeString& shearedName, cons
     const CImage& page = Image(Bilevel);
     const CSize size = page.Layout().Size();
     const int longestLine = Parameters().LongestLine;
-    if (!IsValidImageSize(GetRLESkewCorrectedWidth(SkewSlope(), size, longestLine))
-        || !IsValidImageSize(GetRLESkewCorrectedHeight(SkewSlope(), size, longestLine)))
+    const CSize corrected = GetRLESkewGeometry(SkewSlope(), size, longestLine).CorrectedSize();
+    if (!IsValidImageSize(corrected.cx) || !IsValidImageSize(corrected.cy))
         GenCheckExt(ERR_MORVL_CANT_PREPARE_IMAGE, m_fileName);
 
     const CPageEncoding encoding = GetTiffEncoding(ImageColorType::RLE);

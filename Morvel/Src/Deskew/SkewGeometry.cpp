@@ -1,0 +1,139 @@
+#include "SkewGeometry.h"
+
+#include "Arithmetic.h"
+
+namespace {
+
+constexpr int MaxDenominator = 32767;
+
+int ToCoordinate(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+CRect ToRect(int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    return {ToCoordinate(left), ToCoordinate(top), ToCoordinate(right), ToCoordinate(bottom)};
+}
+
+// The last column or line of a range; that of an empty range is its first.
+int LastOf(int begin, int end)
+{
+    return std::max(begin, end - 1);
+}
+
+} // namespace
+
+rational NormalizeSkewTangent(rational tangent)
+{
+    int64_t numerator = tangent.Numerator();
+    int64_t denominator = tangent.Denominator();
+    Assert(denominator >= 1 && std::abs(numerator) <= denominator);
+    while (denominator > MaxDenominator) {
+        numerator /= 2;
+        denominator /= 2;
+    }
+    return {numerator, denominator};
+}
+
+int GetSkewShift(rational tangent, int length)
+{
+    const int64_t rise = std::abs(tangent.Numerator());
+    const int64_t run = tangent.Denominator();
+    return static_cast<int>((rise * (2 * int64_t{length} - 1) + run) / (2 * run));
+}
+
+CSkewGeometry::CSkewGeometry(rational tangent, CSize pageSize)
+    : m_tangent(NormalizeSkewTangent(tangent))
+    , m_rise(std::abs(m_tangent.Numerator()))
+    , m_run(m_tangent.Denominator())
+    , m_pageSize(pageSize)
+{
+    Assert(pageSize.cx >= 1 && pageSize.cy >= 1);
+    m_totalDrop = GetSkewShift(m_tangent, pageSize.cx);
+    m_totalShift = GetSkewShift(m_tangent, ShearedSize().cy);
+
+    // The first column of a strip is the first whose drift rounds to its number of steps.
+    for (int strip = 0, left = 0; strip <= m_totalDrop; ++strip) {
+        const int right = strip == m_totalDrop
+                              ? pageSize.cx
+                              : static_cast<int>(CeilDiv((2 * int64_t{strip} + 1) * m_run - m_rise, 2 * m_rise));
+        if (right > left)
+            m_strips.Add({left, right, m_tangent > 0 ? m_totalDrop - strip : strip});
+        left = right;
+    }
+}
+
+CSkewGeometry CSkewGeometry::OfShearedPage(rational tangent, CSize shearedSize)
+{
+    const int totalDrop = GetSkewShift(NormalizeSkewTangent(tangent), shearedSize.cx);
+    return {tangent, {shearedSize.cx, shearedSize.cy - totalDrop}};
+}
+
+CSize CSkewGeometry::CorrectedSize() const
+{
+    const CSize sheared = ShearedSize();
+    return {sheared.cx + m_totalShift, sheared.cy};
+}
+
+std::span<const CSkewStrip> CSkewGeometry::StripsWithin(int left, int right) const
+{
+    const std::span<const CSkewStrip> strips = m_strips;
+    const auto first = std::ranges::upper_bound(strips, left, {}, &CSkewStrip::Right);
+    const auto end = std::ranges::lower_bound(first, strips.end(), right, {}, &CSkewStrip::Left);
+    return {first, end};
+}
+
+// The drift at the middle of the column, rounded half up.
+int64_t CSkewGeometry::StripOf(int64_t column) const
+{
+    return FloorDiv(m_rise * (2 * column + 1) + m_run, 2 * m_run);
+}
+
+int64_t CSkewGeometry::ColumnDrop(int64_t column) const
+{
+    return m_tangent > 0 ? m_totalDrop - StripOf(column) : StripOf(column);
+}
+
+// The drift at the middle of the line, rounded half up.
+int64_t CSkewGeometry::LineShift(int64_t line) const
+{
+    const int64_t drift = FloorDiv(m_rise * (2 * line + 1) + m_run, 2 * m_run);
+    return m_tangent > 0 ? drift : m_totalShift - drift;
+}
+
+// Each shear is monotonic, so the pixels at the ends of a rectangle move least and furthest.
+CRect CSkewGeometry::DropColumns(const CRect& rect) const
+{
+    const auto [least, most] = std::minmax({ColumnDrop(rect.left), ColumnDrop(LastOf(rect.left, rect.right))});
+    return ToRect(rect.left, rect.top + least, rect.right, rect.bottom + most);
+}
+
+CRect CSkewGeometry::RaiseColumns(const CRect& rect) const
+{
+    const auto [least, most] = std::minmax({ColumnDrop(rect.left), ColumnDrop(LastOf(rect.left, rect.right))});
+    return ToRect(rect.left, rect.top - most, rect.right, rect.bottom - least);
+}
+
+CRect CSkewGeometry::ShiftLines(const CRect& rect) const
+{
+    const auto [least, most] = std::minmax({LineShift(rect.top), LineShift(LastOf(rect.top, rect.bottom))});
+    return ToRect(rect.left + least, rect.top, rect.right + most, rect.bottom);
+}
+
+CRect CSkewGeometry::UnshiftLines(const CRect& rect) const
+{
+    const auto [least, most] = std::minmax({LineShift(rect.top), LineShift(LastOf(rect.top, rect.bottom))});
+    return ToRect(rect.left - most, rect.top, rect.right - least, rect.bottom);
+}
+
+CRect CSkewGeometry::GetSourceBounds(const CRect& window) const
+{
+    const CRect lines = IntersectRect(window, CRect::OfSize(CorrectedSize()));
+    if (lines.IsEmpty())
+        return {};
+    const CRect columns = IntersectRect(UnshiftLines(lines), {0, lines.top, m_pageSize.cx, lines.bottom});
+    if (columns.IsEmpty())
+        return {};
+    return IntersectRect(RaiseColumns(columns), CRect::OfSize(m_pageSize));
+}

@@ -1,0 +1,152 @@
+#include "SkewGeometry.h"
+
+#include "ColorSkewCorrector.h"
+#include "PumpRuns.h"
+#include "RLESkewCorrector.h"
+#include "Scratch.h"
+#include "StartedLibrary.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Slopes of both signs, among them some whose terms are both odd and some that are far from a whole fraction.
+const rational Slopes[] = {{1, 100}, {-1, 100}, {27, 2000}, {-9, 400}, {17, 400}, {-117, 2000},
+                           {1, 125}, {3, 125},  {-7, 75},   {1, 7},    {-2, 3},   1};
+
+// Every pixel of an RGB page carries its own number, which is never that of white.
+CPixels NumberedPage(CSize size)
+{
+    CPixels page(size.cx, size.cy, 3);
+    for (int y = 0; y < size.cy; ++y) {
+        for (int x = 0; x < size.cx; ++x) {
+            const int number = y * size.cx + x;
+            for (int channel = 0; channel < 3; ++channel)
+                page.At(x, y, channel) = static_cast<uint8_t>(number >> (8 * channel));
+        }
+    }
+    return page;
+}
+
+// Where the colour corrector has put each pixel of the page, by its number.
+std::vector<CPoint> FindLandings(const CPixels& straight, CSize pageSize)
+{
+    std::vector<CPoint> landings(size_t(pageSize.cx) * pageSize.cy, CPoint{-1, -1});
+    for (int y = 0; y < straight.Height; ++y) {
+        for (int x = 0; x < straight.Width; ++x) {
+            const int number = straight.At(x, y, 0) | straight.At(x, y, 1) << 8 | straight.At(x, y, 2) << 16;
+            if (number < std::ssize(landings))
+                landings[number] = {x, y};
+        }
+    }
+    return landings;
+}
+
+CPoint Narrow(CSkewPoint point)
+{
+    return {static_cast<int>(point.x), static_cast<int>(point.y)};
+}
+
+TEST(SkewGeometry, EveryPixelLandsWhereTheGeometrySays)
+{
+    const CSize size{97, 61};
+    const CPixels page = NumberedPage(size);
+    for (const rational slope : Slopes) {
+        SCOPED_TRACE(testing::Message() << slope.Numerator() << "/" << slope.Denominator());
+        const CSkewGeometry geometry(slope, size);
+        CPageLayout layout{ImageColorType::RGB, size.cx, size.cy};
+        const Bytes lines = RunPump(CreateColorSkewCorrector(layout, slope), page.Samples);
+        ASSERT_EQ(layout.Size(), geometry.CorrectedSize());
+
+        const std::vector<CPoint> landings = FindLandings(CPixels(layout.Width, layout.Height, 3, lines), size);
+        int misplaced = 0;
+        for (int y = 0; y < size.cy; ++y) {
+            for (int x = 0; x < size.cx; ++x) {
+                const CSkewPoint landing = geometry.ShiftLine(geometry.DropColumn({x, y}));
+                misplaced += Narrow(landing) != landings[size_t(y) * size.cx + x];
+                misplaced += Narrow(geometry.RaiseColumn(geometry.UnshiftLine(landing))) != CPoint{x, y};
+            }
+        }
+        EXPECT_EQ(misplaced, 0);
+    }
+}
+
+// The vertical shear keeps the columns, so a page with one black pixel in each column shows every column's drop.
+TEST(SkewGeometry, EveryColumnDropsAsTheVerticalShearMovesIt)
+{
+    const CSize size{1000, 7};
+    CPixels page(size.cx, size.cy);
+    for (int x = 0; x < size.cx; ++x)
+        page.At(x, x * 5 % size.cy) = CPixels::Black;
+
+    for (const rational slope : Slopes) {
+        SCOPED_TRACE(testing::Message() << slope.Numerator() << "/" << slope.Denominator());
+        const CSkewGeometry geometry(slope, size);
+        CPageLayout layout{ImageColorType::RLE, size.cx, size.cy};
+        const Bytes lines = RunPump(CreateRLESkewCorrectorVertical(layout, slope, AnyLongestLine), ToRLE(page));
+        ASSERT_EQ(layout.Size(), geometry.ShearedSize());
+
+        const CPixels sheared = FromRLE(lines, layout.Width);
+        int misplaced = 0;
+        for (int x = 0; x < size.cx; ++x)
+            misplaced += !sheared.IsBlack(x, static_cast<int>(x * 5 % size.cy + geometry.ColumnDrop(x)));
+        EXPECT_EQ(misplaced, 0);
+    }
+}
+
+// A rectangle maps to the bounds of where its pixels go, one shear at a time.
+TEST(SkewGeometry, ARectangleMapsToTheBoundsOfItsPixels)
+{
+    std::mt19937 random(3);
+    const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+    const CSize size{300, 200};
+    for (const rational slope : Slopes) {
+        const CSkewGeometry geometry(slope, size);
+        for (int trial = 0; trial < 50; ++trial) {
+            const CRect rect{below(size.cx), below(size.cy), 0, 0};
+            const CRect whole{rect.left, rect.top, rect.left + 1 + below(40), rect.top + 1 + below(40)};
+            CRect dropped;
+            CRect shifted;
+            for (int y = whole.top; y < whole.bottom; ++y) {
+                for (int x = whole.left; x < whole.right; ++x) {
+                    const CPoint down = Narrow(geometry.DropColumn({x, y}));
+                    const CPoint right = Narrow(geometry.ShiftLine({x, y}));
+                    dropped = UnionRect(dropped, {down.x, down.y, down.x + 1, down.y + 1});
+                    shifted = UnionRect(shifted, {right.x, right.y, right.x + 1, right.y + 1});
+                }
+            }
+            EXPECT_EQ(geometry.DropColumns(whole), dropped);
+            EXPECT_EQ(geometry.ShiftLines(whole), shifted);
+            EXPECT_TRUE(geometry.RaiseColumns(dropped).Contains(whole));
+            EXPECT_TRUE(geometry.UnshiftLines(shifted).Contains(whole));
+        }
+    }
+}
+
+TEST(SkewGeometry, HoldsFarOutsideThePage)
+{
+    for (const rational slope : Slopes) {
+        const CSkewGeometry geometry(slope, {2480, 3508});
+        for (const int64_t far : {int64_t{INT32_MIN}, int64_t{-100000}, int64_t{100000}, int64_t{INT32_MAX}}) {
+            const CSkewPoint point{far, -far};
+            const CSkewPoint moved = geometry.ShiftLine(geometry.DropColumn(point));
+            const CSkewPoint back = geometry.RaiseColumn(geometry.UnshiftLine(moved));
+            EXPECT_EQ(back.x, point.x);
+            EXPECT_EQ(back.y, point.y);
+            // The drift is the tangent's, give or take a pixel.
+            EXPECT_NEAR(static_cast<double>(std::abs(geometry.ColumnDrop(far))), std::abs(slope.ToDouble() * far),
+                        std::abs(slope.ToDouble()) * 2480 + 1);
+        }
+    }
+}
+
+TEST(SkewGeometry, HalvesLargeTerms)
+{
+    EXPECT_EQ(NormalizeSkewTangent({-301, 40001}), rational(-150, 20000));
+    EXPECT_EQ(NormalizeSkewTangent({1, 32767}), rational(1, 32767));
+    EXPECT_EQ(NormalizeSkewTangent({1, 32768}), 0);
+    EXPECT_EQ(ErrorKeyOf([] { NormalizeSkewTangent(rational::unreduced(0, 0)); }), "ERR_ASSERTION");
+    EXPECT_EQ(CSkewGeometry({-301, 40001}, {10, 10}).Tangent(), rational(-150, 20000));
+}
+
+} // namespace
