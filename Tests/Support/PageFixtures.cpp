@@ -62,9 +62,10 @@ void WriteTiffPage(const CUnicodeString& fileName, const CPixels& page, ImageCol
     WritePage(CImageFile::Create, fileName, page, type, resolution);
 }
 
-void AppendTiffPage(const CUnicodeString& fileName, const CPixels& page, ImageColorType type)
+void AppendTiffPage(const CUnicodeString& fileName, const CPixels& page, ImageColorType type,
+                    const CResolution& resolution)
 {
-    WritePage(CImageFile::AppendToTiff, fileName, page, type, DefaultResolution);
+    WritePage(CImageFile::AppendToTiff, fileName, page, type, resolution);
 }
 
 void SetTiffTag(const CUnicodeString& fileName, TiffFieldType type, uint16_t tag, const Bytes& data)

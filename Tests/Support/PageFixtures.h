@@ -12,7 +12,8 @@
 // Both store the page uncompressed, as a new file or at the end of one.
 void WriteTiffPage(const CUnicodeString& fileName, const CPixels& page, ImageColorType type,
                    const CResolution& resolution = DefaultResolution);
-void AppendTiffPage(const CUnicodeString& fileName, const CPixels& page, ImageColorType type);
+void AppendTiffPage(const CUnicodeString& fileName, const CPixels& page, ImageColorType type,
+                    const CResolution& resolution = DefaultResolution);
 
 // On the first page.
 void SetTiffTag(const CUnicodeString& fileName, TiffFieldType type, uint16_t tag, const Bytes& data);
