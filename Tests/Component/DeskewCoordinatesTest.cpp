@@ -168,8 +168,6 @@ std::optional<std::vector<CPoint>> MatchAlong(Along along, const std::vector<CPo
     return matched;
 }
 
-enum class Shapes { PointsAndRects, Points };
-
 // The same dots, where they are found in one image.
 struct CDots {
     ImageType Type;
@@ -203,10 +201,9 @@ std::string Describe(const char* conversion, const CDots& from, const CDots& to)
     return text.str();
 }
 
-// Each dot's point lands on its pixel; its pixel as a rectangle, when asked for, comes to cover that pixel.
-void ExpectDotsLand(IImageDocument& document, const CDots& from, const CDots& to, Shapes shapes)
+// Each dot's point lands on its pixel, and its pixel as a rectangle comes to cover that pixel.
+void ExpectDotsLand(IImageDocument& document, const CDots& from, const CDots& to)
 {
-    const bool checksRects = shapes == Shapes::PointsAndRects;
     CMisses pointMisses;
     CMisses rectMisses;
     for (size_t i = 0; i < from.Points.size(); ++i) {
@@ -216,23 +213,19 @@ void ExpectDotsLand(IImageDocument& document, const CDots& from, const CDots& to
         document.ConvertPoint(from.Type, to.Type, &point);
         if (point != found)
             pointMisses.Add(source, testing::PrintToString(point), found);
-        if (!checksRects)
-            continue;
         CRect rect{source.x, source.y, source.x + 1, source.y + 1};
         document.ConvertRect(from.Type, to.Type, &rect);
         if (!rect.Contains(found))
             rectMisses.Add(source, testing::PrintToString(rect), found);
     }
     EXPECT_EQ(pointMisses.Count(), 0) << Describe("ConvertPoint", from, to) << pointMisses.Examples();
-    if (checksRects) {
-        EXPECT_EQ(rectMisses.Count(), 0) << Describe("ConvertRect", from, to) << rectMisses.Examples();
-    }
+    EXPECT_EQ(rectMisses.Count(), 0) << Describe("ConvertRect", from, to) << rectMisses.Examples();
 }
 
-void ExpectDotsLandBothWays(IImageDocument& document, const CDots& first, const CDots& second, Shapes shapes)
+void ExpectDotsLandBothWays(IImageDocument& document, const CDots& first, const CDots& second)
 {
-    ExpectDotsLand(document, first, second, shapes);
-    ExpectDotsLand(document, second, first, shapes);
+    ExpectDotsLand(document, first, second);
+    ExpectDotsLand(document, second, first);
 }
 
 // A prepared file written directly: the dots, a grey twin smaller by the reduction, and the skew in the page record.
@@ -276,9 +269,9 @@ TEST_P(DeskewedDots, LandOnThePixelWhereTheyAreFound)
 
     const CDots shearedDots{ShearedBilevel, *sheared};
     const CDots deskewedDots{DeskewedBilevel, *deskewed};
-    ExpectDotsLandBothWays(*document, bilevel, shearedDots, Shapes::PointsAndRects);
-    ExpectDotsLandBothWays(*document, shearedDots, deskewedDots, Shapes::PointsAndRects);
-    ExpectDotsLandBothWays(*document, bilevel, deskewedDots, Shapes::PointsAndRects);
+    ExpectDotsLandBothWays(*document, bilevel, shearedDots);
+    ExpectDotsLandBothWays(*document, shearedDots, deskewedDots);
+    ExpectDotsLandBothWays(*document, bilevel, deskewedDots);
 
     // A grey dot is matched to the deskewed black-and-white dot that it twins, scaled to the grey page.
     const CDotMap onBilevel(m_page.Size(), bilevel.Points);
@@ -302,8 +295,6 @@ TEST_P(DeskewedDots, LandOnThePixelWhereTheyAreFound)
             greyDeskewed.Points.push_back(found[*match]);
         }
 
-        // No rectangles here: when the corners of a pixel go through both shears in one step, as the deskew of a grey
-        // page may take them, they need not bound where the pixel goes.
-        ExpectDotsLandBothWays(*twinDocument, grey, greyDeskewed, Shapes::Points);
+        ExpectDotsLandBothWays(*twinDocument, grey, greyDeskewed);
     }
 }
