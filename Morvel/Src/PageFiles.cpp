@@ -41,20 +41,25 @@ CPageEncoding GetCopyEncoding(const CImageFile& page)
     return encoding;
 }
 
+// The lines that pass from the page to its copy when it is coded anew. A colour page that the copy stores unpacked
+// goes as RGB, the type of the stored rows: through YCC, the working type of its class, its samples would move.
+CPageLayout GetCopyLayout(const CImageFile& page, const CPageEncoding& encoding, const CResolution& resolution)
+{
+    CPageLayout layout = page.Layout();
+    layout.Resolution = resolution;
+    if (page.ColorClass() == ImageColorClass::Color && encoding.Compression == ImageCompression::None)
+        layout.ColorType = ImageColorType::RGB;
+    return layout;
+}
+
 // A page that we could have written keeps its coded strips, and any other is coded anew.
 void CopyPage(const CImageFile& page, CImageFile& target)
 {
     if (AsTiffPage(target).CopyStripsOf(page))
         return;
     const auto pipeLine = NewPipeLine();
-    AddPipe(*pipeLine) << page.CreateReadPipe() << target.CreateWritePump();
+    AddPipe(*pipeLine) << page.CreateReadPipe({}, target.Layout().ColorType) << target.CreateWritePump();
     RunAndAssertPipeLine(*pipeLine);
-}
-
-CPageLayout WithResolution(CPageLayout layout, const CResolution& resolution)
-{
-    layout.Resolution = resolution;
-    return layout;
 }
 
 } // namespace
@@ -84,10 +89,13 @@ void WriteImageFileAsTiff(const CImageFile& page, const CUnicodeString& fileName
 
 void WriteImageFileAsTiff(const CImageFile& page, const CUnicodeString& fileName, const CResolution& resolution)
 {
-    CopyPage(page, *CImageFile::Create(fileName, WithResolution(page.Layout(), resolution), GetCopyEncoding(page)));
+    const CPageEncoding encoding = GetCopyEncoding(page);
+    CopyPage(page, *CImageFile::Create(fileName, GetCopyLayout(page, encoding, resolution), encoding));
 }
 
 void AppendImageFileToTiff(const CImageFile& page, const CUnicodeString& fileName)
 {
-    CopyPage(page, *CImageFile::AppendToTiff(fileName, page.Layout(), GetCopyEncoding(page)));
+    const CPageEncoding encoding = GetCopyEncoding(page);
+    CopyPage(page,
+             *CImageFile::AppendToTiff(fileName, GetCopyLayout(page, encoding, page.Layout().Resolution), encoding));
 }

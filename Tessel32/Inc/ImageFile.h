@@ -97,6 +97,9 @@ public:
     // The read pump, followed by a check that the file holds as many lines as it says.
     std::unique_ptr<CPump> CreateReadPipe(CLineRange lines = {}) const;
 
+    // The same in another colour type than that of the page's lines.
+    std::unique_ptr<CPump> CreateReadPipe(CLineRange lines, ImageColorType colorType) const;
+
     // The bytes of a stored row.
     virtual int GetLineSize() const;
 

@@ -182,11 +182,16 @@ CFileExt& CImageFile::GetFile() const
 
 std::unique_ptr<CPump> CImageFile::CreateReadPipe(CLineRange lines) const
 {
-    Assert(m_mode == Mode::Read);
+    return CreateReadPipe(lines, m_layout.ColorType);
+}
+
+std::unique_ptr<CPump> CImageFile::CreateReadPipe(CLineRange lines, ImageColorType colorType) const
+{
+    Assert(m_mode == Mode::Read && IsValidColorType(colorType));
     const int expectedLines = lines.Count != 0 ? lines.Count : m_layout.Height - lines.First;
     auto pipe = std::make_unique<CCompoundPump>();
-    pipe->AddChild(CreateReadPump(lines, m_layout.ColorType));
-    pipe->Emplace<CCheckImageDataSizePump>(m_layout.ColorType, m_layout.Width, expectedLines, GetFileName());
+    pipe->AddChild(CreateReadPump(lines, colorType));
+    pipe->Emplace<CCheckImageDataSizePump>(colorType, m_layout.Width, expectedLines, GetFileName());
     return pipe;
 }
 

@@ -62,6 +62,35 @@ constexpr std::array<CEdit, 3> EachEdit{
     },
 };
 
+// Of a page prepared at 300 dots per inch, whose colour page is halved to 150.
+struct CColorPageEdit {
+    const char* Name;
+    std::function<void(IImageDocument&, CUndoManager&)> Edit;
+    float ColorResolution; // after it
+};
+
+const CColorPageEdit EditsThatKeepTheColorPage[] = {
+    {"resolution", [](IImageDocument& document, CUndoManager&) { document.ChangeResolution(200); }, 100},
+    {"resolution undone",
+     [](IImageDocument& document, CUndoManager& manager) {
+         document.ChangeResolution(200);
+         manager.Undo();
+     },
+     150},
+    {"resolution redone",
+     [](IImageDocument& document, CUndoManager& manager) {
+         document.ChangeResolution(200);
+         manager.Undo();
+         manager.Redo();
+     },
+     100},
+    {"dust",
+     [](IImageDocument& document, CUndoManager&) {
+         document.Modify(NewModification({.DustAreas = {{BoundsOf(document), DustFlags::None, 12}}}).Get());
+     },
+     150},
+};
+
 // While it lives, a write beyond that size fails in any file, as on a full disk.
 class CFileSizeLimit {
 public:
@@ -137,6 +166,108 @@ std::vector<CPixels> DecodeJpegPages(const CScratchFolder& folder, const std::st
         jpeg_destroy_decompress(&codec);
     }
     return pages;
+}
+
+using CLibTiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
+
+CLibTiff OpenLibTiff(const std::string& path, const char* mode)
+{
+    TIFFSetWarningHandler(nullptr); // of the private tags, and of JPEG in the old style
+    CLibTiff tiff(TIFFOpen(path.c_str(), mode), TIFFClose);
+    if (tiff == nullptr)
+        throw std::runtime_error("libtiff cannot open " + path);
+    return tiff;
+}
+
+// The tags that libtiff does not know, with their types.
+void CopyPrivateTags(TIFF* from, TIFF* to)
+{
+    constexpr uint32_t FirstPrivateTag = 32000;
+    for (int i = 0; i < TIFFGetTagListCount(from); ++i) {
+        const uint32_t tag = TIFFGetTagListEntry(from, i);
+        uint32_t count = 0;
+        const void* data = nullptr;
+        if (tag < FirstPrivateTag || TIFFGetField(from, tag, &count, &data) != 1)
+            continue;
+        static char name[] = "Private"; // libtiff keeps it
+        const TIFFFieldInfo field{
+            tag,          TIFF_VARIABLE2, TIFF_VARIABLE2, TIFFFieldDataType(TIFFFieldWithTag(from, tag)),
+            FIELD_CUSTOM, true,           true,           name};
+        TIFFMergeFieldInfo(to, &field, 1);
+        TIFFSetField(to, tag, count, data);
+    }
+}
+
+// The prepared file as a program leaves it that codes every page anew with LZW and keeps all the tags that it does
+// not code: the colour page then holds RGB samples, coded in a way that we read but do not write.
+void RecodeWithLzw(const CScratchFolder& folder, const std::string& name)
+{
+    {
+        const CLibTiff from = OpenLibTiff(folder.Path(name), "r");
+        const CLibTiff to = OpenLibTiff(folder.Path("lzw.tif"), "w");
+        for (int index = 0;; ++index) {
+            const CPixels page = ReadTiffPage(folder.Name(name), index);
+            uint16_t bits = 0;
+            TIFFGetField(from.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+            const bool isBilevel = bits == 1;
+            TIFFSetField(to.get(), TIFFTAG_IMAGEWIDTH, page.Width);
+            TIFFSetField(to.get(), TIFFTAG_IMAGELENGTH, page.Height);
+            TIFFSetField(to.get(), TIFFTAG_BITSPERSAMPLE, isBilevel ? 1 : CHAR_BIT);
+            TIFFSetField(to.get(), TIFFTAG_SAMPLESPERPIXEL, page.Channels);
+            TIFFSetField(to.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(to.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(to.get(), TIFFTAG_PHOTOMETRIC,
+                         page.Channels == ColorPixelBytes ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
+            TIFFSetField(to.get(), TIFFTAG_ROWSPERSTRIP, page.Height);
+            uint32_t subfileType = 0;
+            if (TIFFGetField(from.get(), TIFFTAG_SUBFILETYPE, &subfileType) == 1)
+                TIFFSetField(to.get(), TIFFTAG_SUBFILETYPE, subfileType);
+            for (const uint32_t tag : {TIFFTAG_XRESOLUTION, TIFFTAG_YRESOLUTION}) {
+                float resolution = 0;
+                TIFFGetField(from.get(), tag, &resolution);
+                TIFFSetField(to.get(), tag, resolution);
+            }
+            TIFFSetField(to.get(), TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+            CopyPrivateTags(from.get(), to.get());
+
+            Bytes rows = isBilevel ? ToBitmapRows(page) : page.Samples;
+            TIFFWriteEncodedStrip(to.get(), 0, rows.data(), std::ssize(rows));
+            TIFFWriteDirectory(to.get());
+            if (TIFFReadDirectory(from.get()) != 1)
+                break;
+        }
+    }
+    std::filesystem::rename(folder.Path("lzw.tif"), folder.Path(name));
+}
+
+struct CStoredTiffPage {
+    CPixels Pixels;
+    int Compression = 0;
+    float XResolution = 0;
+    float YResolution = 0;
+};
+
+// A page of 8-bit samples, as libtiff decodes it.
+CStoredTiffPage ReadLibTiffPage(const std::string& path, int pageIndex)
+{
+    const CLibTiff tiff = OpenLibTiff(path, "r");
+    TIFFSetDirectory(tiff.get(), pageIndex);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t samples = 0;
+    uint16_t compression = 0;
+    CStoredTiffPage page;
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &page.XResolution);
+    TIFFGetField(tiff.get(), TIFFTAG_YRESOLUTION, &page.YResolution);
+    page.Compression = compression;
+    page.Pixels = CPixels(static_cast<int>(width), static_cast<int>(height), samples);
+    for (uint32_t y = 0; y < height; ++y)
+        TIFFReadScanline(tiff.get(), &page.Pixels.At(0, static_cast<int>(y)), y);
+    return page;
 }
 
 } // namespace
@@ -518,35 +649,54 @@ TEST_F(Saving, AnEditedDocumentIsSavedAndReopened)
 // Each generation of JPEG coding would cost the page a little, so a page whose pixels stay is copied as it is coded.
 TEST_F(Saving, AJpegPageThatEditsLeaveAloneIsSavedAsItWasCoded)
 {
-    using CEdits = std::function<void(IImageDocument&, CUndoManager&)>;
-    const CEdits edits[] = {
-        [](IImageDocument& document, CUndoManager&) { document.ChangeResolution(200); },
-        [](IImageDocument& document, CUndoManager& manager) {
-            document.ChangeResolution(200);
-            manager.Undo();
-        },
-        [](IImageDocument& document, CUndoManager& manager) {
-            document.ChangeResolution(200);
-            manager.Undo();
-            manager.Redo();
-        },
-        [](IImageDocument& document, CUndoManager&) {
-            document.Modify(NewModification({.DustAreas = {{BoundsOf(document), DustFlags::None, 12}}}).Get());
-        },
-    };
     for (const CPixels& page : {SmallColorPage(), SmallGrayPage()}) {
-        for (size_t i = 0; i < std::size(edits); ++i) {
-            SCOPED_TRACE(testing::Message() << page.Channels << " channels, edit " << i);
+        for (const CColorPageEdit& edit : EditsThatKeepTheColorPage) {
+            SCOPED_TRACE(testing::Message() << page.Channels << " channels, " << edit.Name);
             const auto document = OpenPrepared(page, LimitResolution | AddPreview);
             const std::vector<CPixels> before = DecodeJpegPages(m_folder, "page.tif");
             ASSERT_FALSE(before.empty());
             {
                 CEditingSession session(*document);
-                edits[i](*document, session.Manager);
+                edit.Edit(*document, session.Manager);
                 document->Save();
             }
             EXPECT_EQ(DecodeJpegPages(m_folder, "page.tif"), before);
         }
+    }
+}
+
+// Another program may have coded the colour page in a way that we read but do not write. Coded anew, it keeps its own
+// colour type, and with it every sample.
+TEST_F(Saving, AnRgbPageCodedOtherwiseKeepsEverySampleThroughEditsThatLeaveItAlone)
+{
+    const std::string path = m_folder.Path("page.tif");
+    for (const CColorPageEdit& edit : EditsThatKeepTheColorPage) {
+        SCOPED_TRACE(edit.Name);
+        PreparePage(SmallColorPage(), m_folder.Name("page.tif"), LimitResolution | AddPreview);
+        RecodeWithLzw(m_folder, "page.tif");
+        const CStoredTiffPage color = ReadLibTiffPage(path, 1);
+        const CStoredTiffPage preview = ReadLibTiffPage(path, 2);
+        ASSERT_EQ(std::tuple(color.Compression, color.Pixels.Channels, color.XResolution),
+                  std::tuple(COMPRESSION_LZW, ColorPixelBytes, 150.0F));
+
+        const auto document = OpenDocument(m_folder.Name("page.tif"));
+        ASSERT_EQ(document->GetImage(ImageType::Color)->GetColorClass(), ImageColorClass::Color);
+        const auto views = [&] {
+            return std::pair(Render(*document, ImageType::Color), Render(*document, ImageType::DeskewedColor));
+        };
+        const auto before = views();
+        {
+            CEditingSession session(*document);
+            edit.Edit(*document, session.Manager);
+            EXPECT_EQ(views(), before);
+            document->Save();
+        }
+        EXPECT_EQ(views(), before);
+        const CStoredTiffPage saved = ReadLibTiffPage(path, 1);
+        EXPECT_EQ(saved.Pixels, color.Pixels);
+        EXPECT_EQ(std::pair(saved.XResolution, saved.YResolution),
+                  std::pair(edit.ColorResolution, edit.ColorResolution));
+        EXPECT_EQ(ReadLibTiffPage(path, 2).Pixels, preview.Pixels);
     }
 }
 

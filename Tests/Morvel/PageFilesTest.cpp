@@ -74,6 +74,7 @@ void WriteWithLibTiff(const std::string& path, const Bytes& rows, CSize size, ui
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, size.cx);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, size.cy);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, photometric == PHOTOMETRIC_RGB ? ColorPixelBytes : 1);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(tiff, TIFFTAG_FILLORDER, fillOrder);
@@ -153,6 +154,7 @@ TEST(PageFiles, CopiesThroughItsPixelsAPageCodedOtherwise)
 {
     const CScratchFolder folder;
     const CPixels gray = RandomPage(30, 20, 1, 1);
+    const CPixels color = RandomPage(30, 20, ColorPixelBytes, 2);
     const CPixels bilevel = TextPage(64, 40);
     const Bytes blackRows = ToBitmapRows(bilevel);
     Bytes whiteRows = blackRows;
@@ -174,6 +176,10 @@ TEST(PageFiles, CopiesThroughItsPixelsAPageCodedOtherwise)
              ClearStripByteCount(folder, "foreign.tif");
          },
          gray, false},
+        {[&](const std::string& path) {
+             WriteWithLibTiff(path, color.Samples, color.Size(), 8, COMPRESSION_LZW, PHOTOMETRIC_RGB);
+         },
+         color},
         {[&](const std::string& path) {
              WriteWithLibTiff(path, whiteRows, bilevel.Size(), 1, COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISBLACK);
          },
