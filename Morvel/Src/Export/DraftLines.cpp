@@ -2,7 +2,6 @@
 
 #include "File.h"
 #include "FilePumps.h"
-#include "LargePages.h"
 #include "Morvel.h"
 #include "RLELine.h"
 #include "StandardPumps.h"
@@ -10,9 +9,6 @@
 #include <memory>
 
 namespace {
-
-constexpr size_t LargePageBytes = 2 << 20;
-static_assert(CDraftLines::InMemoryBytes == LargePageBytes);
 
 // Most pages of a few lines, or of little text, fit into it.
 constexpr int SmallBlockBytes = 0x10000;
