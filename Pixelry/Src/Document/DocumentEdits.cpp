@@ -30,7 +30,7 @@ void WritePageWithResolution(const CImage& image, const CResolution& resolution,
 
 // A grey or colour page that has another resolution than its black-and-white copy, such as a halved one, keeps the
 // ratio between them, in whole dots per inch as every reading gives them.
-rational ScaleResolution(rational resolution, rational page, rational bilevelPage)
+rational KeepColorPageRatio(rational resolution, rational page, rational bilevelPage)
 {
     if (bilevelPage == 0)
         return resolution;
@@ -78,9 +78,9 @@ void CImageDocument::ChangeResolution(int resolution)
     Assert(resolution > 0);
     const CPageResolutions old = GetPageResolutions();
     const rational bilevel(resolution);
-    ChangeResolutions(
-        {{bilevel, bilevel},
-         {ScaleResolution(bilevel, old.Color.X, old.Bilevel.X), ScaleResolution(bilevel, old.Color.Y, old.Bilevel.Y)}});
+    ChangeResolutions({{bilevel, bilevel},
+                       {KeepColorPageRatio(bilevel, old.Color.X, old.Bilevel.X),
+                        KeepColorPageRatio(bilevel, old.Color.Y, old.Bilevel.Y)}});
 }
 
 void CImageDocument::RestoreResolutions(const CPageResolutions& resolutions)
