@@ -2,29 +2,9 @@
 
 #include "FileFormats.h"
 #include "PipeLines.h"
+#include "StandardPumps.h"
 
 namespace {
-
-class CFromMemoryPump : public CPump {
-public:
-    explicit CFromMemoryPump(std::span<const uint8_t> bytes)
-        : m_rest(bytes)
-    {
-        SetGranularity(0, PortDirection::Output, AnyGranularity);
-    }
-
-    ProcessResult Process() override
-    {
-        const std::span<uint8_t> output = GetOutputBlock(0, std::ssize(m_rest));
-        std::copy_n(m_rest.data(), output.size(), output.data());
-        m_rest = m_rest.subspan(output.size());
-        Commit(0, std::ssize(output));
-        return m_rest.empty() ? ProcessResult::Finished : ProcessResult::NothingMore;
-    }
-
-private:
-    std::span<const uint8_t> m_rest;
-};
 
 class CToMemoryPump : public CPump {
 public:
@@ -90,5 +70,5 @@ void CMemoryPage::Write(const std::filesystem::path& file, FileFormatCode format
 std::unique_ptr<CPump> CMemoryPage::CreateReadPump(CLineRange lines, ImageColorType colorType) const
 {
     Assert(lines.Within(m_layout.Height).Count == m_layout.Height && colorType == m_layout.ColorType);
-    return std::make_unique<CFromMemoryPump>(m_lines);
+    return std::make_unique<CFromBufferPump>(std::span<const uint8_t>(m_lines), CPump::AnyGranularity);
 }

@@ -38,7 +38,7 @@ int GetScaledSize(int pixels, rational ratio)
     return CheckGrownSize(CeilDiv(int64_t{pixels} * ratio.Numerator(), ratio.Denominator()));
 }
 
-CResolution ScaleResolution(const CResolution& resolution, rational xRatio, rational yRatio)
+CResolution GetScaledResolution(const CResolution& resolution, rational xRatio, rational yRatio)
 {
     const auto overflows = [](rational dots, rational ratio) {
         return int128{dots.Numerator()} * ratio.Numerator()

@@ -22,6 +22,6 @@ int CheckGrownSize(int64_t pixels);
 int GetScaledSize(int pixels, rational ratio);
 
 // A resolution that becomes too small for a rational raises ERR_MORVL_CANT_PREPARE_IMAGE.
-CResolution ScaleResolution(const CResolution& resolution, rational xRatio, rational yRatio);
+CResolution GetScaledResolution(const CResolution& resolution, rational xRatio, rational yRatio);
 
 std::unique_ptr<CPump> NullIfEmpty(std::unique_ptr<CCompoundPump> compound);

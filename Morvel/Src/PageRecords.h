@@ -3,7 +3,7 @@
 // The stored forms of the records in the private tags. Each begins with its version and its size; all integers are
 // little-endian and of 32 bits.
 
-#include "PrivateTags.h"
+#include "KestImageParameters.h"
 
 inline constexpr int32_t PageRecordVersion = 500;
 

@@ -45,7 +45,7 @@ std::unique_ptr<CPump> CreateScalePump(CPageLayout& layout, ImageColorType to, r
     } else {
         steps->AddChild(CreateScaleStep(layout, workingTarget, xRatio, yRatio));
     }
-    layout.Resolution = ScaleResolution(layout.Resolution, xRatio, yRatio);
+    layout.Resolution = GetScaledResolution(layout.Resolution, xRatio, yRatio);
     steps->AddChild(CreateConvertPump(layout, to));
     return steps;
 }

@@ -68,6 +68,38 @@ ProcessResult CBranchPump::Process()
     return ProcessResult::NothingMore;
 }
 
+CFromBufferPump::CFromBufferPump(std::span<const uint8_t> bytes, int granularity)
+    : m_bytes(bytes)
+{
+    SetOutput(0, {std::max(granularity, 1), granularity});
+}
+
+CFromBufferPump::CFromBufferPump(CArray<uint8_t> buffer, int granularity)
+    : m_ownBuffer(std::move(buffer))
+    , m_bytes(m_ownBuffer)
+{
+    SetOutput(0, {std::max(granularity, 1), granularity});
+}
+
+void CFromBufferPump::Start()
+{
+    m_rest = m_bytes;
+}
+
+ProcessResult CFromBufferPump::Process()
+{
+    if (m_rest.empty())
+        return ProcessResult::Finished;
+    const std::span<uint8_t> output = GetOutputBlock(0, std::ssize(m_rest));
+    if (output.empty())
+        return ProcessResult::NothingMore;
+
+    std::ranges::copy(m_rest.first(output.size()), output.begin());
+    m_rest = m_rest.subspan(output.size());
+    Commit(0, std::ssize(output));
+    return m_rest.empty() ? ProcessResult::Finished : ProcessResult::CallAgain;
+}
+
 CToBufPump::CToBufPump(std::span<uint8_t> buffer)
     : m_buffer(buffer)
 {

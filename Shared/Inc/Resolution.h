@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Arithmetic.h"
 #include "Common.h"
 
 // Dots per inch; 0 when it is not known.
@@ -27,6 +28,13 @@ struct CResolution {
 constexpr bool IsResolutionValid(const CResolution& resolution)
 {
     return resolution.X.Numerator() >= 1 && resolution.Y.Numerator() >= 1;
+}
+
+// Dots per inch in whole dots, as the readers give them: the nearest number, a half rounded up. The denominator is
+// positive.
+constexpr int64_t RoundToWholeDots(int64_t numerator, int64_t denominator)
+{
+    return FloorDiv(numerator + denominator / 2, denominator);
 }
 
 // What a page gets when its file gives no usable resolution.

@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr long MemoryLimitBytes = 1'000'000;
+// The memory that the library is given: its own blocks first, and what they leave for the windows of the arrays of a
+// whole page, each a window of one access at least. The rest of those arrays lies in temporary files.
+constexpr long LibraryMemoryBytes = 1'000'000;
 
 // The library's vector code wants its blocks aligned, and touches up to two vectors beyond the last sample of a row.
 constexpr int VectorBytes = 32;
@@ -54,7 +56,7 @@ CJpegMemoryManager::CJpegMemoryManager()
         codec->mem = Of(codec).m_libraryManager;
         codec->mem->self_destruct(codec);
     };
-    max_memory_to_use = MemoryLimitBytes;
+    max_memory_to_use = LibraryMemoryBytes;
     max_alloc_chunk = std::numeric_limits<int32_t>::max();
 }
 

@@ -1,5 +1,6 @@
 #include "ComponentTest.h"
 
+#include "ByteOrder.h"
 #include "JpegStreams.h"
 
 #include <csignal>
@@ -128,6 +129,29 @@ void FailAtEveryFileSize(const std::function<void()>& action, const std::functio
         ASSERT_EQ(error, "ERR_FILE");
         check();
     }
+}
+
+// Sets both resolutions of the first page of a TIFF file of Intel byte order in place, in dots per inch.
+void SetFirstPageResolution(const CScratchFolder& folder, const std::string& name, uint32_t dotsPerInch)
+{
+    constexpr size_t FirstDirectoryLink = 4;
+    constexpr size_t CountBytes = 2;
+    constexpr size_t EntryBytes = 12;
+    constexpr size_t EntryValueField = 8;
+
+    Bytes file = folder.Read(name);
+    const auto directory = LoadInteger<uint32_t>(file, FirstDirectoryLink);
+    const auto entryCount = LoadInteger<uint16_t>(file, directory);
+    for (uint16_t i = 0; i < entryCount; ++i) {
+        const size_t entry = directory + CountBytes + i * EntryBytes;
+        const auto tag = LoadInteger<uint16_t>(file, entry);
+        if (tag == TIFFTAG_XRESOLUTION || tag == TIFFTAG_YRESOLUTION) {
+            const auto value = LoadInteger<uint32_t>(file, entry + EntryValueField);
+            StoreInteger<uint32_t>(file, value, dotsPerInch);
+            StoreInteger<uint32_t>(file, value + sizeof(uint32_t), 1);
+        }
+    }
+    folder.Write(name, file);
 }
 
 // The samples of each JPEG page of a TIFF file, as libjpeg decodes the stream that libtiff finds there.
@@ -369,6 +393,63 @@ TEST_F(Edits, AChangeOfResolutionKeepsTheRatioOfThePagesAndItsUndoRestoresEachPa
         expectResolutions(301, test.At301);
         EXPECT_THAT(session.Sink.TakeNotes(), testing::Each(testing::EndsWith("ChangeResolution")));
     }
+}
+
+// libtiff reads a resolution as a float, which is exact up to 2^24 and for 2^30; the document read again gives it
+// whole. A halved colour page has half of any resolution, a half rounded up.
+TEST_F(Edits, AChangeOfResolutionStoresAnyResolutionThatAPageCanHold)
+{
+    const auto resolutionsOf = [](const CTiffDirectory& page) { return std::pair(page.XResolution, page.YResolution); };
+    const auto square = [](int dots) { return std::pair(static_cast<float>(dots), static_cast<float>(dots)); };
+    for (const bool isHalved : {false, true}) {
+        for (const int resolution : {7'158'278, 7'158'279, 1'000'000'000, INT32_MAX}) {
+            SCOPED_TRACE(testing::Message() << resolution << (isHalved ? ", halved" : ""));
+            const CUnicodeString name = PreparePage(SmallGrayPage(), m_folder.Name("page.tif"),
+                                                    isHalved ? LimitResolution | AddPreview : AddPreview);
+            const CTiffDirectory preview = ReadTiffDirectories(m_folder.Path("page.tif")).at(2);
+            const int color = isHalved ? static_cast<int>((int64_t{resolution} + 1) / 2) : resolution;
+            const auto document = OpenDocument(name);
+            document->ChangeResolution(resolution);
+            EXPECT_EQ(ResolutionOf(*document, ImageType::Color), (CSize{color, color}));
+            document->Save();
+
+            const std::vector<CTiffDirectory> pages = ReadTiffDirectories(m_folder.Path("page.tif"));
+            ASSERT_EQ(pages.size(), 3u);
+            EXPECT_EQ(resolutionsOf(pages[0]), square(resolution));
+            EXPECT_EQ(resolutionsOf(pages[1]), square(color));
+            EXPECT_EQ(resolutionsOf(pages[2]), resolutionsOf(preview));
+            EXPECT_EQ(ResolutionOf(*OpenDocument(name), ImageType::Color), (CSize{color, color}));
+        }
+    }
+}
+
+// Only another program makes a colour page finer than its black-and-white copy.
+TEST_F(Edits, AChangeOfResolutionThatNoColourPageCanHoldIsRefusedAsByAReader)
+{
+    const CUnicodeString name = PreparePage(SmallGrayPage(), m_folder.Name("page.tif"));
+    SetFirstPageResolution(m_folder, "page.tif", 150);
+    ASSERT_EQ(ReadTiffDirectories(m_folder.Path("page.tif")).at(0).XResolution, 150);
+    const auto document = OpenDocument(name);
+    ASSERT_EQ(ResolutionOf(*document), (CSize{150, 150}));
+    ASSERT_EQ(ResolutionOf(*document, ImageType::Color), (CSize{300, 300}));
+
+    CEditingSession session(*document);
+    constexpr int Largest = INT32_MAX / 2;
+    document->ChangeResolution(Largest);
+    EXPECT_EQ(ResolutionOf(*document, ImageType::Color), (CSize{2 * Largest, 2 * Largest}));
+    session.Sink.TakeNotes();
+    for (const int resolution : {Largest + 1, INT32_MAX})
+        EXPECT_ERROR(document->ChangeResolution(resolution), "ERR_TSL32_INCORRECT_RESOLUTION");
+    EXPECT_THAT(session.Sink.TakeNotes(), IsEmpty());
+    EXPECT_EQ(session.Manager.UndoEvents.size(), 1u);
+    EXPECT_EQ(ResolutionOf(*document), (CSize{Largest, Largest}));
+
+    document->Save();
+    const std::vector<CTiffDirectory> pages = ReadTiffDirectories(m_folder.Path("page.tif"));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].XResolution, static_cast<float>(Largest));
+    EXPECT_EQ(pages[1].XResolution, static_cast<float>(2 * Largest));
+    EXPECT_EQ(ResolutionOf(*OpenDocument(name), ImageType::Color), (CSize{2 * Largest, 2 * Largest}));
 }
 
 TEST_F(Edits, AModificationIsUndoneAndRedoneExactly)

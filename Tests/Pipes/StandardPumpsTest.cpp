@@ -90,6 +90,22 @@ TEST(BranchPump, FeedsEveryOutputWhicheverPipeComesFirst)
     }
 }
 
+TEST(FromBufferPump, DeliversItsBytes)
+{
+    const Bytes bytes = RandomBytes(1001, 1);
+    EXPECT_EQ(RunSourceInEveryPipe([&] { return std::make_unique<CFromBufferPump>(CArray<uint8_t>(bytes)); }), bytes);
+}
+
+TEST(FromBufferPump, DeliversTheCallersBytesInAnyUnitAndNoneAtOnce)
+{
+    const Bytes rows(Input.begin(), Input.begin() + 4 * 1001);
+    for (const int granularity : {CPump::AnyGranularity, 1, 4, 7, 1001}) {
+        const auto makePump = [&] { return std::make_unique<CFromBufferPump>(std::span(rows), granularity); };
+        EXPECT_EQ(RunSourceInEveryPipe(makePump), rows) << granularity;
+    }
+    EXPECT_EQ(RunSource(std::make_unique<CFromBufferPump>(std::span<const uint8_t>())), Bytes());
+}
+
 TEST(ToBufPump, EndsTheRunWhenItsBufferIsFull)
 {
     Bytes buffer(100);

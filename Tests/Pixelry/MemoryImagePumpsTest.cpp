@@ -1,6 +1,5 @@
 #include "MemoryImagePumps.h"
 
-#include "FromBufferPump.h"
 #include "ImageHeapSwitcher.h"
 #include "PumpRuns.h"
 #include "RLETransferCallbackPump.h"
@@ -178,12 +177,6 @@ TEST(RLETransferCallbackPump, ShowsTheHostEveryByteOnItsOwnHeap)
 
     EXPECT_EQ(RunInEveryPipe(makePump, lines), lines);
     EXPECT_EQ(collector.Lines, lines);
-}
-
-TEST(FromBufferPump, DeliversItsBytes)
-{
-    const Bytes bytes = RandomBytes(1001, 1);
-    EXPECT_EQ(RunSourceInEveryPipe([&] { return std::make_unique<CFromBufferPump>(CArray<uint8_t>(bytes)); }), bytes);
 }
 
 } // namespace

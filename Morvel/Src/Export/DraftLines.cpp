@@ -2,16 +2,13 @@
 
 #include "File.h"
 #include "FilePumps.h"
-#include "LargePages.h"
 #include "Morvel.h"
 #include "RLELine.h"
+#include "StandardPumps.h"
 
 #include <memory>
 
 namespace {
-
-constexpr size_t LargePageBytes = 2 << 20;
-static_assert(CDraftLines::InMemoryBytes == LargePageBytes);
 
 // Most pages of a few lines, or of little text, fit into it.
 constexpr int SmallBlockBytes = 0x10000;
@@ -29,31 +26,6 @@ int64_t GetKnownBytes(const CPageLayout& layout)
         return 0;
     return int64_t{GetRowBytes(layout.ColorType, layout.Width)} * layout.Height;
 }
-
-// Delivers bytes that are in memory, in whole units.
-class CMemoryReadPump : public CPump {
-public:
-    CMemoryReadPump(std::span<const uint8_t> bytes, int unitBytes)
-        : m_bytes(bytes)
-    {
-        SetOutput(0, {unitBytes, unitBytes});
-    }
-
-    void Start() override { m_rest = m_bytes; }
-
-    ProcessResult Process() override
-    {
-        const auto output = GetOutputBlock(0, std::ssize(m_rest));
-        std::ranges::copy(m_rest.first(output.size()), output.begin());
-        m_rest = m_rest.subspan(output.size());
-        Commit(0, std::ssize(output));
-        return m_rest.empty() ? ProcessResult::Finished : ProcessResult::NothingMore;
-    }
-
-private:
-    std::span<const uint8_t> m_bytes;
-    std::span<const uint8_t> m_rest;
-};
 
 } // namespace
 
@@ -122,7 +94,7 @@ std::unique_ptr<CPump> CDraftLines::CreateReadPump() const
         return std::make_unique<CReadPump>(m_file.Name());
     const CPageLayout& layout = Layout();
     const int unitBytes = IsRunLength(layout) ? RunBytes : GetRowBytes(layout.ColorType, layout.Width);
-    return std::make_unique<CMemoryReadPump>(m_memory.first(m_memoryBytes), unitBytes);
+    return std::make_unique<CFromBufferPump>(m_memory.first(m_memoryBytes), unitBytes);
 }
 
 bool CDraftLines::AppendToMemory(std::span<const uint8_t> bytes)

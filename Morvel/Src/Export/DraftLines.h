@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Array.h"
+#include "LargePages.h"
 #include "PageLayout.h"
 #include "Pump.h"
 #include "TempFile.h"
@@ -15,7 +16,8 @@
 // be larger goes to a temporary file from the start, and one that grows larger is moved there.
 class CDraftLines {
 public:
-    static constexpr int64_t InMemoryBytes = 0x200000; // as for the temporary files of a document
+    // The uncompressed lines that stay in memory: what one large page holds.
+    static constexpr int64_t InMemoryBytes = LargePageBytes;
 
     bool IsEmpty() const { return !m_layout.has_value(); }
 

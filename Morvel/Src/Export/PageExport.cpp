@@ -91,8 +91,8 @@ void ExportPreparedPump(CExportSource source, const CUnicodeString& fileName, co
 // The colour page covers the same paper as the black-and-white one.
 CResolution GetColorPageResolution(const CResolution& bilevelResolution, CSize bilevelSize, CSize colorSize)
 {
-    return ScaleResolution(bilevelResolution, rational(colorSize.cx, bilevelSize.cx),
-                           rational(colorSize.cy, bilevelSize.cy));
+    return GetScaledResolution(bilevelResolution, rational(colorSize.cx, bilevelSize.cx),
+                               rational(colorSize.cy, bilevelSize.cy));
 }
 
 // Grey and colour lines can be turned only from a file. Any turn needs the height beforehand, and so does JPEG.

@@ -17,7 +17,7 @@ struct CCorrections {
     int LongestLine = 0;
 
     bool IsDeskewing() const { return Tangent != 0; }
-    bool ChangesPixels() const { return DustArea > 0 || IsDeskewing(); }
+    bool RemovesDustOrDeskews() const { return DustArea > 0 || IsDeskewing(); }
 };
 
 // CImageFile::Create or CImageFile::AppendToTiff.
@@ -59,7 +59,7 @@ void WriteCorrectedBilevelPage(const CPreparedFileDraft& draft, const CCorrectio
 // As a TIFF page gives it. Less than one dot is kept as it is.
 rational InWholeDots(rational dotsPerInch)
 {
-    const int dots = dotsPerInch.Round();
+    const int64_t dots = RoundToWholeDots(dotsPerInch.Numerator(), dotsPerInch.Denominator());
     return dots >= 1 ? rational(dots) : dotsPerInch;
 }
 
@@ -102,7 +102,7 @@ void PutBilevelPageFirst(const CTempFile& file)
 CTempFile PostProcessFile(CPreparedFileDraft& draft, const CCorrections& corrections, const CUnicodeString& target)
 {
     const bool hasColorPage = !draft.Color.IsEmpty() || !draft.ColorLines.IsEmpty();
-    if (!hasColorPage && draft.BilevelLines.IsEmpty() && !corrections.ChangesPixels())
+    if (!hasColorPage && draft.BilevelLines.IsEmpty() && !corrections.RemovesDustOrDeskews())
         return std::move(draft.Bilevel);
 
     if (hasColorPage && draft.ColorLines.IsEmpty() && !corrections.IsDeskewing()) {

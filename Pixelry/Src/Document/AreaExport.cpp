@@ -2,7 +2,6 @@
 
 #include "Component.h"
 #include "FileFormats.h"
-#include "FromBufferPump.h"
 #include "ImageDocument.h"
 #include "ImageHeapSwitcher.h"
 #include "PrepareImageMode.h"

@@ -29,12 +29,14 @@ void WritePageWithResolution(const CImage& image, const CResolution& resolution,
 }
 
 // A grey or colour page that has another resolution than its black-and-white copy, such as a halved one, keeps the
-// ratio between them, in whole dots per inch as every reading gives them.
-rational ScaleResolution(rational resolution, rational page, rational bilevelPage)
+// ratio between them, in whole dots per inch as every reading gives them, and one at least. The product is taken in
+// 64 bits, so the result may be more than a page can hold.
+int64_t KeepColorPageRatio(int resolution, rational page, rational bilevelPage)
 {
     if (bilevelPage == 0)
         return resolution;
-    return std::max((resolution * page / bilevelPage).Round(), 1);
+    const rational ratio = page / bilevelPage;
+    return std::max<int64_t>(RoundToWholeDots(int64_t{resolution} * ratio.Numerator(), ratio.Denominator()), 1);
 }
 
 void WriteTransformedPage(const CImage& image, const CImageTransformation& transformation,
@@ -76,16 +78,23 @@ void CImageDocument::ChangeResolution(int resolution)
 {
     const CChangeScope scope(*this);
     Assert(resolution > 0);
+    CheckEditable();
     const CPageResolutions old = GetPageResolutions();
+    // As a reader refuses a resolution that no page can hold.
+    const auto color = [&](rational page, rational bilevelPage) {
+        const int64_t dots = KeepColorPageRatio(resolution, page, bilevelPage);
+        if (!std::in_range<int32_t>(dots))
+            GenCheckExt(ERR_TSL32_INCORRECT_RESOLUTION, m_fileName);
+        return rational(dots);
+    };
     const rational bilevel(resolution);
-    ChangeResolutions(
-        {{bilevel, bilevel},
-         {ScaleResolution(bilevel, old.Color.X, old.Bilevel.X), ScaleResolution(bilevel, old.Color.Y, old.Bilevel.Y)}});
+    ChangeResolutions({{bilevel, bilevel}, {color(old.Color.X, old.Bilevel.X), color(old.Color.Y, old.Bilevel.Y)}});
 }
 
 void CImageDocument::RestoreResolutions(const CPageResolutions& resolutions)
 {
     const CChangeScope scope(*this);
+    CheckEditable();
     ChangeResolutions(resolutions);
 }
 
@@ -156,7 +165,6 @@ CPageResolutions CImageDocument::GetPageResolutions()
 
 void CImageDocument::ChangeResolutions(const CPageResolutions& resolutions)
 {
-    CheckEditable();
     Notify(&Sink::OnBeforeChangeResolution);
 
     const CPageResolutions old = GetPageResolutions();

@@ -15,8 +15,9 @@ using enum ImageType;
 
 namespace {
 
-// A temporary file that is expected to be smaller stays in memory.
-constexpr int64_t LargeFileBytes = 0x200000;
+// A temporary page file, of an edit or of a new sub-document, whose pixels are expected to take fewer bytes stays in
+// memory, as a file that never touches the disk.
+constexpr int64_t InMemoryTempFileBytes = 0x200000;
 
 CPageAnalysis DeriveSkewSlope(const CKestImageParameters& parameters, const CImage& page)
 {
@@ -81,7 +82,7 @@ void CImageDocument::AttachImageFiles(const CUnicodeString& pagesFile)
 
 CTempNameUse CImageDocument::MakeTempFileNameForSize(int64_t estimatedBytes)
 {
-    const bool isInMemory = estimatedBytes < LargeFileBytes && !DebugOptions::NeverPutTempFilesInMemory.Get();
+    const bool isInMemory = estimatedBytes < InMemoryTempFileBytes && !DebugOptions::NeverPutTempFilesInMemory.Get();
     return isInMemory ? m_tempNames.NewInMemory() : m_tempNames.New(ImageTempFilePrefix);
 }
 

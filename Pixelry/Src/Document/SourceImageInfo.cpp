@@ -5,8 +5,8 @@
 
 namespace {
 
-// The terms come from a file.
-int ToWholeDots(rational resolution)
+// As the host is told every resolution. The terms come from a file.
+int RoundUpToWholeDots(rational resolution)
 {
     return resolution.Numerator() > 0 && resolution.Denominator() > 0 ? resolution.Ceil() : 0;
 }
@@ -16,13 +16,13 @@ int ToWholeDots(rational resolution)
 int CSourceImageInfo::GetXResolution()
 {
     const CImageHeapSwitcher scope;
-    return ToWholeDots(m_record.Resolution.X);
+    return RoundUpToWholeDots(m_record.Resolution.X);
 }
 
 int CSourceImageInfo::GetYResolution()
 {
     const CImageHeapSwitcher scope;
-    return ToWholeDots(m_record.Resolution.Y);
+    return RoundUpToWholeDots(m_record.Resolution.Y);
 }
 
 // The host may ask for the description of the code, so one that a damaged file has made up is not passed on.

@@ -8,10 +8,10 @@
 #include "ColorFormulas.h"
 #include "ColorSkewCorrector.h"
 #include "CompoundPump.h"
-#include "FromBufferPump.h"
 #include "ImageDocumentCommon.h"
 #include "Morvel.h"
 #include "PumpFactories.h"
+#include "StandardPumps.h"
 
 namespace {
 

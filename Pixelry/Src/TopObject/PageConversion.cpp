@@ -43,7 +43,8 @@ bool HasWantedPages(const CImageFilePages& pages, const CExportSettings& setting
                || FitsPreviewSize(pages.Reduced.get(), settings.PreviewSize, pages.SecondOrFirst()));
 }
 
-bool ChangesPixels(const CExportSettings& settings, const CKestImageParameters& parameters)
+// A turn, a mirror, an inversion, a filter or the deskewing of a skewed page, whether or not a pixel changes by it.
+bool AsksToChangePixels(const CExportSettings& settings, const CKestImageParameters& parameters)
 {
     return settings.Rotation != ImageRotation::None || (HasAll(settings.Flags, Deskew) && parameters.Tangent != 0)
            || HasAny(settings.Flags, Invert | Mirror | FilterDust | ExtraFilter);
@@ -54,7 +55,7 @@ bool NeedsConversion(IPrepareImageMode& mode, const CImageFilePages& pages)
     const CExportSettings settings = GetExportSettings(mode, pages.First->Layout().Resolution);
     CKestImageParameters parameters;
     return !HasWantedPages(pages, settings) || !ReadParametersTag(*pages.First, parameters)
-           || !HasAll(parameters.Flags, GetParametersFlags(settings.Flags)) || ChangesPixels(settings, parameters)
+           || !HasAll(parameters.Flags, GetParametersFlags(settings.Flags)) || AsksToChangePixels(settings, parameters)
            || DebugOptions::AlwaysRecalculateParameters.Get();
 }
 

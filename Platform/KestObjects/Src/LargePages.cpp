@@ -7,8 +7,6 @@ namespace KestObjects {
 
 void PreferLargePages(std::span<uint8_t> block) noexcept
 {
-    constexpr size_t LargePageBytes = 2 << 20;
-
     void* firstPage = block.data();
     size_t bytes = block.size();
     if (std::align(LargePageBytes, LargePageBytes, firstPage, bytes) != nullptr)

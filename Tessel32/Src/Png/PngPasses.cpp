@@ -2,8 +2,9 @@
 
 namespace {
 
-// What the rows of the passes may take in memory: a megabyte, as for the stores of a JPEG page.
-constexpr int64_t InMemoryBytes = 1 << 20;
+// What the windows of the passes may hold in memory together, with one row of each at least. Their other rows lie in
+// temporary files.
+constexpr int64_t PassWindowBytes = 1 << 20;
 
 // The first row of a pass whose line is not above the given one.
 int FirstPassRowFrom(int line, int pass)
@@ -94,7 +95,7 @@ void CPngPasses::KeepRows()
         if (rows == 0)
             continue;
         const int64_t windowRows =
-            keptBytes <= InMemoryBytes ? rows : std::clamp<int64_t>(rows * InMemoryBytes / keptBytes, 1, rows);
+            keptBytes <= PassWindowBytes ? rows : std::clamp<int64_t>(rows * PassWindowBytes / keptBytes, 1, rows);
         pass.WindowBytes = CArray<uint8_t>(windowRows * pass.RowBytes);
         pass.Window = CArray<uint8_t*>(windowRows);
         for (int64_t row = 0; row < windowRows; ++row)

@@ -188,7 +188,7 @@ std::optional<int> CPageTagReader::ReadDots(TiffTag tag) const
 int CPageTagReader::ToWholeDots(int64_t numerator, int64_t denominator) const
 {
     if (denominator != 0) {
-        const int64_t dots = FloorDiv(numerator + denominator / 2, denominator);
+        const int64_t dots = RoundToWholeDots(numerator, denominator);
         if (std::in_range<int32_t>(dots))
             return static_cast<int>(dots);
     }
