@@ -175,6 +175,160 @@ protected:
     CPixels m_page;
 };
 
+using CEditStep = std::function<void(IImageDocument&)>;
+
+CEditStep Zoom(rational factor)
+{
+    return [factor](IImageDocument& document) { document.Modify(NewModification({.Zoom = factor}).Get()); };
+}
+
+CEditStep Turn(ImageRotation rotation, TransformFlags flags)
+{
+    return [=](IImageDocument& document) { document.Transform(rotation, flags); };
+}
+
+// Margins of odd widths, so that the corner of the page moves on both axes.
+void CutMargins(IImageDocument& document)
+{
+    const CRect page = BoundsOf(document);
+    document.Modify(NewModification({.Cut = {{page.left + 2, page.top + 1, page.right - 1, page.bottom - 3}}}).Get());
+}
+
+// Bars and gaps of 1 to 6 pixels across, and of 1 to 5 down, so that the edges of the ink lie at many offsets from the
+// corners of an area and from the cells of a reduction.
+CPixels RulersPage()
+{
+    CPixels page(200, 160);
+    for (int width = 1, x = 103; width <= 6; x += 2 * width, ++width)
+        page.Fill({x, 64, x + width, 84}, CPixels::Black);
+    for (int height = 1, y = 66; height <= 5; y += 2 * height, ++height)
+        page.Fill({148, y, 158, y + height}, CPixels::Black);
+    return page;
+}
+
+// What the pixels of a page within a rectangle hold.
+struct CShades {
+    bool Ink = false;
+    bool Paper = false;
+
+    CShades& operator|=(const CShades& other)
+    {
+        Ink |= other.Ink;
+        Paper |= other.Paper;
+        return *this;
+    }
+};
+
+CShades ShadesWithin(const CPixels& page, const CRect& rect)
+{
+    CShades shades;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x)
+            (page.IsBlack(x, y) ? shades.Ink : shades.Paper) = true;
+    }
+    return shades;
+}
+
+bool Shows(const CShades& shades, bool isBlack)
+{
+    return isBlack ? shades.Ink : shades.Paper;
+}
+
+bool LiesOnOrIn(CPoint point, const CRect& rect)
+{
+    return point.x >= rect.left && point.x <= rect.right && point.y >= rect.top && point.y <= rect.bottom;
+}
+
+// Counts the pixels that break a rule, and tells of the first.
+class CPixelFaults {
+public:
+    template<class Describe>
+    void Expect(bool holds, Describe describe)
+    {
+        if (!holds && m_count++ == 0)
+            m_first = describe();
+    }
+
+    ~CPixelFaults() { EXPECT_EQ(m_count, 0) << "the first: " << m_first; }
+
+private:
+    int m_count = 0;
+    std::string m_first;
+};
+
+template<class Converted>
+std::string DescribePixel(CPoint pixel, const char* conversion, const Converted& converted)
+{
+    return testing::PrintToString(pixel) + " " + conversion + " " + testing::PrintToString(converted);
+}
+
+// The conversions tell which pixels of the parent each pixel of a sub-document is made of, and the pages must agree:
+// a reduction makes a pixel black when some of its pixels are black and white when some are white, and an enlargement
+// copies one of them. That holds to the pixel after cuts, turns and reductions by whole factors, and after a zoom by
+// another factor when it is the last one or when a whole reduction follows that takes its pixels back to whole pixels
+// of the parent (three halves and then a third). Other series of zooms may move a pixel by a fraction of the parent's.
+void ExpectPixelsComeFromWhereTheConversionsSay(IImageDocument& subDocument, const CPixels& parent)
+{
+    constexpr ImageType Bilevel = ImageType::Bilevel;
+    const CPixels page = Render(subDocument);
+    CPixelFaults faults;
+
+    // Gathered from the parent's side: every pixel of the page that a pixel of the parent converts into.
+    std::vector<CShades> fromParent(page.Samples.size());
+    CRect area = BoundsOf(subDocument, Bilevel);
+    subDocument.ConvertRectToParent(Bilevel, Bilevel, &area);
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            CRect rect{x, y, x + 1, y + 1};
+            CArray<CRect> rects{rect};
+            CPoint point{x, y};
+            subDocument.ConvertRectFromParent(Bilevel, Bilevel, &rect);
+            subDocument.ConvertRectsFromParent(Bilevel, Bilevel, &rects);
+            subDocument.ConvertPointFromParent(Bilevel, Bilevel, &point);
+            faults.Expect(rects == CArray<CRect>{rect}, [&] {
+                return DescribePixel({x, y}, "in a list from the parent", rects);
+            });
+            // A point is not clipped to the page, as the rectangle is.
+            faults.Expect(LiesOnOrIn(point, rect) || !LiesOnOrIn(point, CRect::OfSize(page.Size())), [&] {
+                return DescribePixel({x, y}, "from the parent off its rectangle", point);
+            });
+            const CShades shades = ShadesWithin(parent, {x, y, x + 1, y + 1});
+            for (int row = rect.top; row < rect.bottom; ++row) {
+                for (int column = rect.left; column < rect.right; ++column)
+                    fromParent[size_t(row) * page.Width + column] |= shades;
+            }
+        }
+    }
+
+    for (int y = 0; y < page.Height; ++y) {
+        for (int x = 0; x < page.Width; ++x) {
+            CRect rect{x, y, x + 1, y + 1};
+            CArray<CRect> rects{rect};
+            CPoint point{x, y};
+            subDocument.ConvertRectToParent(Bilevel, Bilevel, &rect);
+            subDocument.ConvertRectsToParent(Bilevel, Bilevel, &rects);
+            subDocument.ConvertPointToParent(Bilevel, Bilevel, &point);
+            const bool isBlack = page.IsBlack(x, y);
+            faults.Expect(Shows(ShadesWithin(parent, rect), isBlack), [&] {
+                return DescribePixel({x, y}, "to the parent", rect);
+            });
+            faults.Expect(Shows(fromParent[size_t(y) * page.Width + x], isBlack), [&] {
+                return DescribePixel({x, y}, "from the parent", rect);
+            });
+            faults.Expect(rects == CArray<CRect>{rect}, [&] {
+                return DescribePixel({x, y}, "in a list to the parent", rects);
+            });
+            faults.Expect(LiesOnOrIn(point, rect), [&] {
+                return DescribePixel({x, y}, "to the parent off its rectangle", point);
+            });
+        }
+    }
+}
+
+// The rotation and the flags that a sub-document is made with.
+class SubDocumentPlacement : public CHostTest,
+                             public testing::WithParamInterface<std::tuple<ImageRotation, SubDocumentFlags>> { };
+
 using Coordinates = CHostTest;
 
 } // namespace
@@ -183,6 +337,9 @@ INSTANTIATE_TEST_SUITE_P(Slopes, SkewedColorPage,
                          testing::Values(std::pair(0.055, false), std::pair(-0.055, false), std::pair(0.02, true),
                                          std::pair(-0.035, true)));
 INSTANTIATE_TEST_SUITE_P(Degrees, DeskewedColorPage, testing::Values(-4.6, -3.84, 1.2, 3.84, 4.6));
+INSTANTIATE_TEST_SUITE_P(Placements, SubDocumentPlacement,
+                         testing::Combine(testing::ValuesIn(AllRotations),
+                                          testing::Values(SubDocumentFlags::None, SubDocumentFlags::Mirror)));
 
 TEST_P(SkewedColorPage, AMarkIsFoundWhereTheConversionsSayInAllSixImages)
 {
@@ -285,18 +442,8 @@ TEST_F(Coordinates, ASubDocumentThatIsCutOrZoomedStillFindsItsPlaceInItsParent)
         const CRect around{ink.left - 3, ink.top - 5, ink.right + 7, ink.bottom + 1};
         document.Modify(NewModification({.Cut = {IntersectRect(around, BoundsOf(document))}}).Get());
     };
-    const auto zoom = [](rational factor) {
-        return [factor](IImageDocument& document) { document.Modify(NewModification({.Zoom = factor}).Get()); };
-    };
-    const std::function<void(IImageDocument&)> edits[] = {
-        zoom({1, 2}),
-        cutAround,
-        zoom(2),
-        [](IImageDocument& document) { document.Transform(ImageRotation::Right, TransformFlags::Mirror); },
-        cutAround,
-        zoom(2),
-        cutAround,
-    };
+    const CEditStep turn = Turn(ImageRotation::Right, TransformFlags::Mirror);
+    const CEditStep edits[] = {Zoom({1, 2}), cutAround, Zoom(2), turn, cutAround, Zoom(2), cutAround};
     for (const ImageRotation rotation : AllRotations) {
         SCOPED_TRACE(testing::Message() << "rotation " << ToNumber(rotation));
         const auto subDocument = NewSubDocument(*parent, {{20, 10, 90, 60}}, rotation, SubDocumentFlags::Mirror);
@@ -325,6 +472,50 @@ TEST_F(Coordinates, ASubDocumentThatIsCutOrZoomedStillFindsItsPlaceInItsParent)
         for (size_t i = std::size(edits); i-- > 0;) {
             session.Manager.Undo();
             expectMarkFound("after the undo of edit " + std::to_string(i));
+        }
+    }
+}
+
+// A zoom rounds the size of the page up at the edge away from its corner, and that edge may be any of the four in the
+// parent. The area is 61 by 49 pixels, one more than a multiple of 12, so that no zoom of it comes out in whole pixels
+// and a third or a quarter leaves most of a pixel over. Two of the placements reverse no axis until they are turned.
+TEST_P(SubDocumentPlacement, AZoomLeavesTheCornerOfTheSubDocumentWhereItLiesInItsParent)
+{
+    const auto [rotation, flags] = GetParam();
+    const auto parent = OpenPrepared(RulersPage());
+    const CPixels parentPage = Render(*parent);
+    const std::pair<const char*, std::vector<CEditStep>> series[] = {
+        {"halve, cut, a third, turn, cut",
+         {Zoom({1, 2}), CutMargins, Zoom({1, 3}), Turn(ImageRotation::Right, TransformFlags::Mirror), CutMargins}},
+        {"turn, a quarter, cut, halve",
+         {Turn(ImageRotation::Left, TransformFlags::None), Zoom({1, 4}), CutMargins, Zoom({1, 2})}},
+        {"two thirds, halve, cut, turn",
+         {Zoom({2, 3}), Zoom({1, 2}), CutMargins, Turn(ImageRotation::Left, TransformFlags::Mirror)}},
+        {"three halves, a third, turn, cut",
+         {Zoom({3, 2}), Zoom({1, 3}), Turn(ImageRotation::Down, TransformFlags::None), CutMargins}},
+        {"five halves, a fifth, cut, turn",
+         {Zoom({5, 2}), Zoom({1, 5}), CutMargins, Turn(ImageRotation::None, TransformFlags::Mirror)}},
+    };
+    for (const auto& [name, edits] : series) {
+        SCOPED_TRACE(name);
+        const auto subDocument = NewSubDocument(*parent, {{100, 61, 161, 110}}, rotation, flags);
+        CEditingSession session(*subDocument);
+        const auto expectPixelsFound = [&](const std::string& step) {
+            SCOPED_TRACE(step);
+            ExpectPixelsComeFromWhereTheConversionsSay(*subDocument, parentPage);
+        };
+        expectPixelsFound("as made");
+        for (size_t i = 0; i < edits.size(); ++i) {
+            edits[i](*subDocument);
+            expectPixelsFound("after edit " + std::to_string(i));
+        }
+        for (size_t i = edits.size(); i-- > 0;) {
+            session.Manager.Undo();
+            expectPixelsFound("after the undo of edit " + std::to_string(i));
+        }
+        for (size_t i = 0; i < edits.size(); ++i) {
+            session.Manager.Redo();
+            expectPixelsFound("after the redo of edit " + std::to_string(i));
         }
     }
 }

@@ -100,13 +100,18 @@ void CParentLink::Follow(const CImageTransformation& edit)
     transformation = {transformation.Rotation(), wasMirrored != edit.IsMirrored(), false};
 }
 
+// A zoom scales the part from its own corner and rounds its size up at the opposite edge, which comes before the corner
+// in the parent on an axis that the turn or the mirror reverses. The corner stays where it lies in the parent.
 CPlacement CParentLink::PlacementOfPart(const CRect& part, rational zoom) const
 {
-    const CRect turned = Transformed(part, PageSize(), m_placement.Transformation.Inverse());
+    const CImageTransformation inverse = m_placement.Transformation.Inverse();
+    const CPoint corner = Transformed(AsRect(part.TopLeft()), PageSize(), inverse).TopLeft();
+    const CSize zoomedSize{(part.Width() * zoom).Ceil(), (part.Height() * zoom).Ceil()};
+    const CPoint zoomedCorner = Transformed(AsRect({0, 0}), zoomedSize, inverse).TopLeft();
     CPlacement placement = m_placement;
-    placement.Left += turned.left * placement.Scale;
-    placement.Top += turned.top * placement.Scale;
     placement.Scale /= zoom;
+    placement.Left += corner.x * m_placement.Scale - zoomedCorner.x * placement.Scale;
+    placement.Top += corner.y * m_placement.Scale - zoomedCorner.y * placement.Scale;
     return placement;
 }
 
