@@ -568,6 +568,16 @@ void CodeArithmeticallyInProgression(j_compress_ptr codec)
     jpeg_simple_progression(codec);
 }
 
+// As many scans as a stream may have, each but the first a pass over the page again.
+void ScanEachCoefficientArithmetically(j_compress_ptr codec)
+{
+    constexpr int MaxScans = 100;
+    static const std::vector<jpeg_scan_info> script = EachCoefficientInTwoSteps(MaxScans);
+    CodeArithmetically(codec);
+    codec->scan_info = script.data();
+    codec->num_scans = static_cast<int>(script.size());
+}
+
 // Its last scan again and again, as long as the file stays within that many bytes.
 Bytes WithLastScanRepeated(const Bytes& jpeg, size_t maxBytes)
 {
@@ -585,6 +595,7 @@ void AddHollowJpegFiles(std::vector<Bytes>& files)
     using Options = void (*)(j_compress_ptr);
     constexpr size_t RepeatedBytes = 6000;
     constexpr uint16_t MiddleSide = 2048;
+    constexpr uint16_t AffordableSide = 512;
     constexpr std::pair<int, Options> Kinds[] = {{ColorPixelBytes, jpeg_simple_progression},
                                                  {1, jpeg_simple_progression},
                                                  {ColorPixelBytes, KeepDefaults},
@@ -595,6 +606,8 @@ void AddHollowJpegFiles(std::vector<Bytes>& files)
     for (const auto& [channels, setOptions] : Kinds)
         files.push_back(Enlarged(MakeJpeg(channels, setOptions), HollowSide));
     files.push_back(Enlarged(MakeJpeg(ColorPixelBytes, CodeArithmeticallyInProgression), MiddleSide));
+    for (const uint16_t side : {AffordableSide, uint16_t(HollowSide)})
+        files.push_back(Enlarged(MakeJpeg(1, ScanEachCoefficientArithmetically), side));
 
     for (const Options setOptions : {Options(jpeg_simple_progression), Options(ScanComponentsApart)}) {
         const Bytes repeated = WithLastScanRepeated(MakeJpeg(ColorPixelBytes, setOptions), RepeatedBytes);

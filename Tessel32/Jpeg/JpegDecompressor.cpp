@@ -2,13 +2,24 @@
 
 #include "ColorFormulas.h"
 #include "ImageFile.h"
+#include "JpegScanReader.h"
 
 #include <climits>
 
 namespace {
 
-// A scan takes only a few bytes of the file, but a pass over the whole page. Writers use about ten.
+// Each scan starts afresh, with tables of its own, whatever its blocks cost. Writers use about ten, and no more than
+// 70, with a scan for each coefficient of the luminance.
 constexpr int MaxScans = 100;
+
+// A scan passes over the blocks of its components, which the library keeps for the next in its store of coefficients.
+// Each pass after the first over a component reads and writes its part of the store once more, at about 45 ns a block
+// where the store lies in temporary files. Of the scripts that writers use, a scan for each coefficient of the
+// luminance, with the DC and the chroma in two steps, passes most often: on a colour page of A3 at 600 dpi with full
+// chroma, whose components have 1,088,357 blocks each, its passes after the first over each component visit 71 times
+// that many, 77.3 million. So the scans of any stream take at most about four seconds more than one pass over each
+// component.
+constexpr int64_t MaxRepeatedPassBlocks = 80'000'000;
 
 // A stream of several scans keeps the coefficients of its whole page, 128 bytes a block, in temporary files beyond
 // about a megabyte. A colour page of A4 or US legal at 1200 dpi with full chroma needs up to 1.03 GB of them; a stream
@@ -68,10 +79,16 @@ int64_t GetLeastScanUnits(const jpeg_decompress_struct& state)
     return blocks * GetLeastBlockUnits(state, state.Ss == 0);
 }
 
-// The library keeps the coefficients of every block when the first scan leaves anything for a later one.
+// When the first scan leaves anything for a later one, the library keeps the coefficients of every block and reads
+// every scan before the first line. Else it refuses a second scan.
+bool HasSeveralScans(const jpeg_decompress_struct& state)
+{
+    return state.progressive_mode || state.comps_in_scan < state.num_components;
+}
+
 int64_t GetCoefficientStoreBytes(const jpeg_decompress_struct& state)
 {
-    if (!state.progressive_mode && state.comps_in_scan == state.num_components)
+    if (!HasSeveralScans(state))
         return 0;
     int64_t bytes = 0;
     for (const jpeg_component_info& component : std::span(state.comp_info, state.num_components)) {
@@ -79,6 +96,24 @@ int64_t GetCoefficientStoreBytes(const jpeg_decompress_struct& state)
                  * RoundUp(int64_t{component.height_in_blocks}, component.v_samp_factor) * int64_t{sizeof(JBLOCK)};
     }
     return bytes;
+}
+
+using CScanComponents = std::array<const jpeg_component_info*, MAX_COMPS_IN_SCAN>;
+
+// The frame's components that a scan names. None when a number names no component, or one that the scan has named
+// already: the library refuses such a scan, or, where components of the frame share a number, tells them apart in a
+// way of its own.
+std::optional<CScanComponents> FindComponents(const jpeg_decompress_struct& state, const CJpegScanHeader& scan)
+{
+    const std::span frame(state.comp_info, state.num_components);
+    CScanComponents components{};
+    for (size_t i = 0; i < scan.Components().size(); ++i) {
+        const auto component = std::ranges::find(frame, scan.Components()[i], &jpeg_component_info::component_id);
+        if (component == frame.end() || std::ranges::find(components, &*component) != components.end())
+            return std::nullopt;
+        components[i] = &*component;
+    }
+    return components;
 }
 
 rational DensityToDotsPerInch(int density, JfifUnit unit, rational fallback)
@@ -119,9 +154,18 @@ CJpegDecompressor::CJpegDecompressor(const CUnicodeString& fileName)
         points.fill(NotCodedPoint);
 }
 
+void CJpegDecompressor::CPasses::Add(std::span<const jpeg_component_info* const> scanComponents)
+{
+    ++Scans;
+    for (const jpeg_component_info* component : scanComponents) {
+        if (Components.test(component->component_index))
+            RepeatedBlocks += GetBlocks(*component);
+        Components.set(component->component_index);
+    }
+}
+
 void CJpegDecompressor::OnProgress()
 {
-    CheckScanCount();
     if (m_state.input_scan_number > m_countedScans)
         CountScan();
 }
@@ -133,12 +177,8 @@ void CJpegDecompressor::CountScan()
     m_scanUnits += GetLeastScanUnits(m_state);
     CheckCodedData();
     CheckScanAddsDetail();
-}
-
-void CJpegDecompressor::CheckScanCount() const
-{
-    if (m_state.input_scan_number > MaxScans)
-        GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
+    m_passes.Add(std::span(m_state.cur_comp_info, m_state.comps_in_scan));
+    CheckPasses(m_passes);
 }
 
 // A file may be of any length, so the least is divided rather than the bytes multiplied.
@@ -175,6 +215,29 @@ void CJpegDecompressor::CheckScanAddsDetail()
 void CJpegDecompressor::CheckCoefficientStore() const
 {
     if (GetCoefficientStoreBytes(m_state) > MaxCoefficientStoreBytes)
+        GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
+}
+
+// The library reads every scan before the first line, so their headers are read first, and a stream whose scans pass
+// over its page too often costs no pass. Where the reader cannot follow them, the scans are counted as they begin.
+void CJpegDecompressor::CheckLaterScans() const
+{
+    if (!HasSeveralScans(m_state))
+        return;
+    CPasses passes = m_passes;
+    CJpegScanReader reader(m_source);
+    for (auto scan = reader.NextScan(); scan.has_value(); scan = reader.NextScan()) {
+        const auto components = FindComponents(m_state, *scan);
+        if (!components.has_value())
+            return;
+        passes.Add(std::span(*components).first(scan->Components().size()));
+        CheckPasses(passes);
+    }
+}
+
+void CJpegDecompressor::CheckPasses(const CPasses& passes) const
+{
+    if (passes.Scans > MaxScans || passes.RepeatedBlocks > MaxRepeatedPassBlocks)
         GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, m_fileName);
 }
 
@@ -226,6 +289,7 @@ void CJpegDecompressor::Start()
     m_pageUnits = GetLeastPageUnits(m_state);
     CountScan();
     CheckCoefficientStore();
+    CheckLaterScans();
     jpeg_start_decompress(&m_state);
 }
 

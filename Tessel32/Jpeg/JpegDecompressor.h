@@ -5,6 +5,7 @@
 #include "JpegFrame.h"
 
 #include <array>
+#include <bitset>
 
 // Decodes one stream of a file, which it opens for itself, into JPEG lines. The steps are taken in this order.
 class CJpegDecompressor : public CJpegCodec<jpeg_decompress_struct> {
@@ -25,8 +26,9 @@ public:
 
     CJpegFrame Frame() const;
 
-    // Refuses a stream whose data could not code an eighth of its page, or whose scans need a store of coefficients
-    // that no real page needs. Each later scan is judged as it begins.
+    // Refuses a stream whose data could not code an eighth of its page, or whose scans need a store of coefficients,
+    // or more passes over it, than a real page needs. The passes are counted from the headers of the scans before the
+    // first is made, and each scan is judged again as it begins.
     void Start();
 
     // Fills whole lines, which the stream must still have.
@@ -37,14 +39,25 @@ public:
     void Finish();
 
 private:
+    // Of the scans so far: how many, the components that they have passed over, and the blocks of the passes after
+    // the first over each.
+    struct CPasses {
+        int Scans = 0;
+        std::bitset<MAX_COMPONENTS> Components;
+        int64_t RepeatedBlocks = 0;
+
+        void Add(std::span<const jpeg_component_info* const> scanComponents);
+    };
+
     // At each step of the library, which begins every scan with one.
     void OnProgress();
 
-    void CheckScanCount() const;
     void CountScan();
     void CheckCodedData() const;
     void CheckScanAddsDetail();
     void CheckCoefficientStore() const;
+    void CheckLaterScans() const;
+    void CheckPasses(const CPasses& passes) const;
 
     CFileExt m_file;
     CJpegFileSource m_source;
@@ -56,6 +69,7 @@ private:
     int64_t m_pageUnits = 0; // of a complete stream
     int64_t m_scanUnits = 0; // of the scans so far
     int m_countedScans = 0;
+    CPasses m_passes;
 
     // Of each coefficient of each component, the point to which the scans so far have coded it.
     std::array<std::array<int, DCTSIZE2>, MAX_COMPONENTS> m_codedPoints{};

@@ -97,6 +97,13 @@ bool CJpegFileSource::HasRestartMarkerAt(int64_t position)
     return marker[0] == MarkerPrefix && IsRestartCode(marker[1]);
 }
 
+std::span<const uint8_t> CJpegFileSource::Peek()
+{
+    if (bytes_in_buffer == 0)
+        Fill();
+    return {next_input_byte, bytes_in_buffer};
+}
+
 void CJpegFileSource::Supply(std::span<const uint8_t> bytes)
 {
     next_input_byte = bytes.data();

@@ -9,8 +9,13 @@ class CJpegFileSource : public jpeg_source_mgr {
 public:
     explicit CJpegFileSource(CFileExt& file);
 
+    // Reads on from where that source stands, as its decompressor would, and leaves that one as it is meanwhile: it
+    // takes what that one holds, then fills a buffer of its own. The two share the file, whose position neither relies
+    // on.
+    CJpegFileSource(const CJpegFileSource& ahead) = default;
+
     // In the file, of the next byte that the decompressor takes. Meaningless once the data has ended.
-    int64_t Position() const { return m_file.GetPosition() - static_cast<int64_t>(bytes_in_buffer); }
+    int64_t Position() const { return m_ranges[m_currentRange].Begin - static_cast<int64_t>(bytes_in_buffer); }
 
     // Of the stream that is still to come, as far as the file holds it.
     int64_t BytesLeft() const;
@@ -19,6 +24,10 @@ public:
     // each, so a restart marker is supplied between two that have none.
     void ContinueWith(CArray<CFileRange> ranges);
 
+    // For a source that reads ahead: the bytes that come next, at least one, which stay until they are skipped.
+    std::span<const uint8_t> Peek();
+    void Skip(size_t bytes);
+
 private:
     static CJpegFileSource& Of(j_decompress_ptr decompressor);
 
@@ -26,7 +35,6 @@ private:
     bool FillFrom(CFileRange& range);
     bool HasRestartMarkerAt(int64_t position);
     void Supply(std::span<const uint8_t> bytes);
-    void Skip(size_t bytes);
 
     CFileExt& m_file;
     CArray<uint8_t> m_buffer;

@@ -34,3 +34,13 @@ Bytes EncodeJpeg(CPixels page, J_COLOR_SPACE colorSpace, const CJpegOptions& set
     return EncodeJpegRows({page.Width, page.Height, page.Channels, colorSpace}, setOptions,
                           [&](int y) { return &page.At(0, y); });
 }
+
+std::vector<jpeg_scan_info> EachCoefficientInTwoSteps(int scans)
+{
+    std::vector<jpeg_scan_info> script{{1, {0}, 0, 0, 0, 0}};
+    for (int coefficient = 1; coefficient < DCTSIZE2 && std::ssize(script) < scans; ++coefficient)
+        script.push_back({1, {0}, coefficient, coefficient, 0, 1});
+    for (int coefficient = 1; coefficient < DCTSIZE2 && std::ssize(script) < scans; ++coefficient)
+        script.push_back({1, {0}, coefficient, coefficient, 1, 0});
+    return script;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 // It needs <cstdio> before it.
 #include <jpeglib.h>
@@ -27,3 +28,7 @@ Bytes EncodeJpegRows(const CJpegFrame& frame, const CJpegOptions& setOptions, co
 
 // A JPEG file as the bare library writes it, from samples of that colour space.
 Bytes EncodeJpeg(CPixels page, J_COLOR_SPACE colorSpace, const CJpegOptions& setOptions);
+
+// The scans of a grey stream, that many of them up to 127, each coding something finer than those before it: the DC,
+// then each coefficient of the AC to its last bit but one, then each of them refined.
+std::vector<jpeg_scan_info> EachCoefficientInTwoSteps(int scans);

@@ -154,6 +154,108 @@ Bytes EncodeBlankArithmeticPage(int width, int height)
         [&](int) { return white.data(); });
 }
 
+// The scan scripts that writers use.
+enum class Script { Defaults, Progressive, EachLuminanceCoefficient, EachLuminanceCoefficientInTwoSteps };
+
+constexpr Script Scripts[] = {Script::Defaults, Script::Progressive, Script::EachLuminanceCoefficient,
+                              Script::EachLuminanceCoefficientInTwoSteps};
+
+// A scan for the DC of every component, one for each coefficient of the luminance's AC, and one for the AC of each
+// chroma. In two steps, these code all but the last bit, and the luminance's AC, the DC and each chroma's AC are then
+// refined, as the library's progressive script does.
+std::vector<jpeg_scan_info> EachLuminanceCoefficient(int channels, bool inTwoSteps)
+{
+    constexpr int LastAC = DCTSIZE2 - 1;
+    const int point = inTwoSteps ? 1 : 0;
+    std::vector<jpeg_scan_info> scans{{channels, {0, 1, 2}, 0, 0, 0, point}};
+    for (int coefficient = 1; coefficient <= LastAC; ++coefficient)
+        scans.push_back({1, {0}, coefficient, coefficient, 0, point});
+    for (int chroma = 1; chroma < channels; ++chroma)
+        scans.push_back({1, {chroma}, 1, LastAC, 0, point});
+    if (inTwoSteps) {
+        scans.push_back({1, {0}, 1, LastAC, 1, 0});
+        scans.push_back({channels, {0, 1, 2}, 0, 0, 1, 0});
+        for (int chroma = 1; chroma < channels; ++chroma)
+            scans.push_back({1, {chroma}, 1, LastAC, 1, 0});
+    }
+    return scans;
+}
+
+// As a writer sets them for a page of so many channels, with the chroma sampled as the library does or in full.
+CJpegOptions ScansOf(Script script, int channels, bool isArithmetic, bool hasFullChroma = false)
+{
+    const bool isEach = script == Script::EachLuminanceCoefficient;
+    std::vector<jpeg_scan_info> scans;
+    if (isEach || script == Script::EachLuminanceCoefficientInTwoSteps)
+        scans = EachLuminanceCoefficient(channels, !isEach);
+    return [=](jpeg_compress_struct& codec) {
+        codec.arith_code = isArithmetic;
+        if (hasFullChroma)
+            codec.comp_info[0].h_samp_factor = codec.comp_info[0].v_samp_factor = 1;
+        if (script == Script::Progressive)
+            jpeg_simple_progression(&codec);
+        if (!scans.empty()) {
+            codec.scan_info = scans.data();
+            codec.num_scans = static_cast<int>(scans.size());
+        }
+    };
+}
+
+// A blank page that a stream of a hundred scans claims in 2 KB, each scan a pass over the page.
+constexpr int HollowSide = 20000;
+constexpr int HollowScans = 100;
+
+// Its scans, with a restart marker after so many rows of blocks, if any.
+CJpegOptions EachCoefficientArithmetically(int restartRows = 0)
+{
+    return [=, script = EachCoefficientInTwoSteps(HollowScans)](jpeg_compress_struct& codec) {
+        codec.arith_code = TRUE;
+        codec.restart_in_rows = restartRows;
+        codec.scan_info = script.data();
+        codec.num_scans = static_cast<int>(script.size());
+    };
+}
+
+constexpr uint8_t ArithmeticSequentialFrameMarker = 0xC9;
+
+// The stream with a frame that claims a page of that size, of which its data codes only the first rows. The segments
+// before the frame are passed by their lengths.
+Bytes WithPageSize(Bytes stream, int width, int height)
+{
+    constexpr uint8_t FrameMarkers[] = {FrameMarker, ProgressiveFrameMarker, ArithmeticSequentialFrameMarker,
+                                        ArithmeticFrameMarker};
+    size_t frame = 2;
+    while (std::ranges::find(FrameMarkers, stream[frame + 1]) == std::end(FrameMarkers))
+        frame += 2 + (stream[frame + 2] << 8 | stream[frame + 3]);
+    const size_t heightField = frame + 5;
+    const size_t widthField = frame + 7;
+    stream[heightField] = uint8_t(height >> 8);
+    stream[heightField + 1] = uint8_t(height);
+    stream[widthField] = uint8_t(width >> 8);
+    stream[widthField + 1] = uint8_t(width);
+    return stream;
+}
+
+// Of the coded data of each scan: where it begins, and where the marker after it stands.
+std::vector<std::pair<size_t, size_t>> FindScanData(const Bytes& stream)
+{
+    const Bytes scanMarker{0xFF, ScanMarker};
+    std::vector<std::pair<size_t, size_t>> scans;
+    for (auto scan = std::ranges::search(stream, scanMarker).begin(); scan != stream.end();
+         scan = std::ranges::search(scan + 2, stream.end(), scanMarker.begin(), scanMarker.end()).begin()) {
+        const size_t begin = scan - stream.begin() + 2 + (scan[2] << 8 | scan[3]);
+        size_t end = begin;
+        while (stream[end] != 0xFF || stream[end + 1] == 0 || (stream[end + 1] & 0xF8) == JPEG_RST0)
+            ++end;
+        scans.emplace_back(begin, end);
+    }
+    return scans;
+}
+
+// The largest page whose scans every writer's script may take: A3 at 600 dpi.
+constexpr int A3Width = 7016;
+constexpr int A3Height = 9921;
+
 class JpegFile : public testing::Test {
 protected:
     std::unique_ptr<CImageFile> Open(const Bytes& file, ImageColorType type = ImageColorType::Native,
@@ -190,6 +292,19 @@ TEST_F(JpegFile, ReadsWhatTheLibraryDecodesWholeAndInPart)
         const CPixels expected = Exchanged(Decode(file));
         EXPECT_EQ(Read(file), expected.Samples);
         EXPECT_EQ(Read(file, {10, 10}), Rows(expected, 10, 10));
+    }
+}
+
+TEST_F(JpegFile, ReadsTheScansOfEveryWriterAsTheLibraryDecodesThem)
+{
+    for (const Script script : Scripts) {
+        for (const int channels : {1, 3}) {
+            for (const bool isArithmetic : {false, true}) {
+                const Bytes file = Encode(SamplePage(channels), ScansOf(script, channels, isArithmetic));
+                EXPECT_EQ(Read(file), Exchanged(Decode(file)).Samples)
+                    << ToNumber(script) << ", " << channels << ", " << isArithmetic;
+            }
+        }
     }
 }
 
@@ -244,6 +359,19 @@ TEST_F(JpegFile, ReadsATruncatedFileToItsEnd)
         });
         blank.resize(FindCodedData(blank) + (blank.size() - FindCodedData(blank)) / 4);
         EXPECT_EQ(Read(blank), Exchanged(Decode(blank)).Samples) << isProgressive;
+    }
+
+    // Within any of many scans, or between two of them.
+    for (const bool isArithmetic : {false, true}) {
+        const Bytes whole = Encode(SamplePage(3), ScansOf(Script::EachLuminanceCoefficientInTwoSteps, 3, isArithmetic));
+        const auto scans = FindScanData(whole);
+        for (size_t scan = 1; scan < scans.size(); scan += 6) {
+            const auto [begin, end] = scans[scan];
+            for (const size_t cut : {(begin + end) / 2, end}) {
+                const Bytes part(whole.begin(), whole.begin() + cut);
+                EXPECT_EQ(Read(part), Exchanged(Decode(part)).Samples) << isArithmetic << ", " << cut;
+            }
+        }
     }
 }
 
@@ -328,6 +456,94 @@ TEST_F(JpegFile, RefusesMoreCoefficientsThanARealPageHas)
     EXPECT_EQ(RunSource(Open(baseline)->CreateReadPipe({0, 8})), Bytes(32000 * 8, 127));
 }
 
+TEST_F(JpegFile, AdmitsTheScansOfEveryWriterOnAPageOfA3At600Dpi)
+{
+    // Only the headers of the scans matter, so each stream is that of a small page whose frame claims the large one.
+    // The data of a stream is weighed against its page first: zeros behind the end of the image, which the decoder
+    // never reads, stand in for the data of the rows, a byte for every 16 blocks of the page with full chroma. With no
+    // folder for temporary files, a stream of several scans is refused before its first pass, or fails as soon as its
+    // first pass outgrows the memory of its store.
+    setenv("TMPDIR", m_folder.Path("missing").c_str(), 1);
+    for (const Script script : Scripts) {
+        for (const int channels : {1, 3}) {
+            for (const bool hasFullChroma : {false, channels == 3}) {
+                for (const bool isArithmetic : {false, true}) {
+                    const Bytes small =
+                        Encode(SamplePage(channels, 16, 16), ScansOf(script, channels, isArithmetic, hasFullChroma));
+                    Bytes stream = WithPageSize(small, A3Width, A3Height);
+                    stream.resize(stream.size() + size_t{A3Width} * A3Height * channels / DCTSIZE2 / 16, 0);
+                    const std::string expected = script == Script::Defaults ? "" : "ERR_FILE";
+                    EXPECT_EQ(ErrorKeyOf([&] {
+                                  Read(stream, {0, 8});
+                              }),
+                              expected)
+                        << ToNumber(script) << ", " << channels << ", " << hasFullChroma << ", " << isArithmetic;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(JpegFile, RefusesScansThatPassOverTheirPageTooOftenBeforeTheFirstPass)
+{
+    // The hollow page of the first stream, of 1.8 KB, once took 21 s and 1.5 GB of temporary files to prepare.
+    const Bytes commentSegment{0xFF, 0xFE, 0, 5, 'p', 'a', 'd'};
+    const Bytes fillBytes{0xFF, 0xFF, 0xFF};
+    const auto beforeEachScan = [scanMarker = Bytes{0xFF, ScanMarker}](const Bytes& stream, const Bytes& bytes) {
+        Bytes changed;
+        for (auto rest = stream.begin(); rest != stream.end();) {
+            const auto scan = std::ranges::search(std::ranges::subrange(rest + 1, stream.end()), scanMarker).begin();
+            changed.insert(changed.end(), rest, scan);
+            if (scan != stream.end())
+                changed.insert(changed.end(), bytes.begin(), bytes.end());
+            rest = scan;
+        }
+        return changed;
+    };
+    const CPixels blank(16, 16, 1, 255);
+    const Bytes plain = Encode(blank, EachCoefficientArithmetically());
+    const struct {
+        const char* What;
+        Bytes Stream;
+    } cases[] = {
+        {"the scans alone", plain},
+        {"a comment before each scan", beforeEachScan(plain, commentSegment)},
+        {"fill bytes before each scan", beforeEachScan(plain, fillBytes)},
+        {"restart markers in the scans", Encode(blank, EachCoefficientArithmetically(1))},
+        {"a scan for each coefficient of the luminance",
+         Encode(blank, ScansOf(Script::EachLuminanceCoefficient, 1, true))},
+    };
+    setenv("TMPDIR", m_folder.Path("missing").c_str(), 1);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.What);
+        EXPECT_EQ(Read(test.Stream), Exchanged(Decode(test.Stream)).Samples);
+        const Bytes hollow = WithPageSize(test.Stream, HollowSide, HollowSide);
+        EXPECT_EQ(ErrorKeyOf([&] { Read(hollow, {0, 8}); }), "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
+    }
+}
+
+TEST_F(JpegFile, CountsTheScansAsTheyBeginWhereTheirHeadersCannotBeFollowed)
+{
+    // The components share one number. The library tells them apart in a way of its own where a scan names them all,
+    // as the two scans of the DC do, and the headers ahead are not followed past those. Each coefficient of the
+    // luminance follows in two steps, until there are as many scans as a stream may have, and then one more.
+    const auto sharedNumbers = [](int scanCount) {
+        const std::vector<jpeg_scan_info> luminance = EachCoefficientInTwoSteps(scanCount - 1);
+        std::vector<jpeg_scan_info> script{{3, {0, 1, 2}, 0, 0, 0, 1}, {3, {0, 1, 2}, 0, 0, 1, 0}};
+        script.insert(script.end(), luminance.begin() + 1, luminance.end());
+        return [script](jpeg_compress_struct& codec) {
+            for (jpeg_component_info& component : std::span(codec.comp_info, codec.num_components))
+                component.component_id = 1;
+            codec.scan_info = script.data();
+            codec.num_scans = static_cast<int>(script.size());
+        };
+    };
+    const Bytes file = Encode(SamplePage(3), sharedNumbers(HollowScans));
+    EXPECT_EQ(Read(file), Exchanged(Decode(file)).Samples);
+    EXPECT_EQ(ErrorKeyOf([&] { Read(Encode(SamplePage(3), sharedNumbers(HollowScans + 1))); }),
+              "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
+}
+
 TEST_F(JpegFile, TakesItsResolutionFromTheDensity)
 {
     const auto resolutionOf = [&](int unit, int x, int y) {
@@ -373,7 +589,7 @@ struct CStreamLayout {
     int Photometric = PHOTOMETRIC_YCBCR;
 };
 
-Bytes MakeTiff(const CPixels& page, const Bytes& stream, const CStreamLayout& layout)
+Bytes MakeTiff(CSize size, int channels, const Bytes& stream, const CStreamLayout& layout)
 {
     Bytes data(stream.begin(), stream.begin() + layout.StripStarts.front());
     std::vector<uint32_t> offsets;
@@ -386,12 +602,12 @@ Bytes MakeTiff(const CPixels& page, const Bytes& stream, const CStreamLayout& la
         data.insert(data.end(), stream.begin() + layout.StripStarts[i], stream.begin() + end);
     }
 
-    const CHandMadeTiff tiff = CHandMadeTiff(page.Width, page.Height, COMPRESSION_OJPEG, data)
+    const CHandMadeTiff tiff = CHandMadeTiff(size.cx, size.cy, COMPRESSION_OJPEG, data)
                                    .With({
-                                       {TIFFTAG_BITSPERSAMPLE, Shorts(std::vector<uint32_t>(page.Channels, 8))},
+                                       {TIFFTAG_BITSPERSAMPLE, Shorts(std::vector<uint32_t>(channels, 8))},
                                        {TIFFTAG_PHOTOMETRIC, Shorts({uint32_t(layout.Photometric)})},
                                        {TIFFTAG_STRIPOFFSETS, Longs(offsets)},
-                                       {TIFFTAG_SAMPLESPERPIXEL, Shorts({uint32_t(page.Channels)})},
+                                       {TIFFTAG_SAMPLESPERPIXEL, Shorts({uint32_t(channels)})},
                                        {TIFFTAG_ROWSPERSTRIP, Longs({uint32_t(layout.RowsPerStrip)})},
                                        {TIFFTAG_STRIPBYTECOUNTS, Longs(sizes)},
                                        {TIFFTAG_JPEGPROC, Shorts({JPEGPROC_BASELINE})},
@@ -402,6 +618,11 @@ Bytes MakeTiff(const CPixels& page, const Bytes& stream, const CStreamLayout& la
     for (uint32_t& offset : offsets)
         offset += dataOffset;
     return tiff.With({{TIFFTAG_STRIPOFFSETS, Longs(offsets)}, {TIFFTAG_JPEGIFOFFSET, Longs({dataOffset})}}).ToBytes();
+}
+
+Bytes MakeTiff(const CPixels& page, const Bytes& stream, const CStreamLayout& layout)
+{
+    return MakeTiff({page.Width, page.Height}, page.Channels, stream, layout);
 }
 
 std::unique_ptr<TIFF, decltype(&TIFFClose)> OpenWithLibTiff(const std::string& path)
@@ -532,6 +753,19 @@ TEST_F(JpegInTiff, RefusesAStreamOfAnotherWidthOrSampleCount)
         const Bytes file = MakeTiff(page, stream, {data, {data}, page.Height});
         EXPECT_EQ(ErrorKeyOf([&] { Read(file); }), "ERR_TSL32_INVALID_IMAGE_FILE");
     }
+}
+
+TEST_F(JpegInTiff, WeighsTheScansAgainstThePageOfTheDirectory)
+{
+    // The frame claims a band of the page, which the scans may pass over as often as they like; the page they may not.
+    const Bytes stream = Encode(CPixels(HollowSide, 16, 1, 255), EachCoefficientArithmetically());
+    const size_t data = FindCodedData(stream);
+    const CStreamLayout layout{data, {data}, HollowSide, 0, PHOTOMETRIC_MINISBLACK};
+    EXPECT_EQ(Read(MakeTiff({HollowSide, 16}, 1, stream, layout)), Exchanged(Decode(stream)).Samples);
+
+    setenv("TMPDIR", m_folder.Path("missing").c_str(), 1);
+    const Bytes page = MakeTiff({HollowSide, HollowSide}, 1, stream, layout);
+    EXPECT_EQ(ErrorKeyOf([&] { Read(page, {0, 8}); }), "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
 }
 
 } // namespace
