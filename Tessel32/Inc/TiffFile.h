@@ -18,6 +18,9 @@ enum class TiffFieldType : uint16_t {
 
 bool IsTiffSignature(std::span<const uint8_t> firstBytes);
 
+// A TIFF file of a kind that is not read.
+bool IsBigTiffSignature(std::span<const uint8_t> firstBytes);
+
 // One page of a TIFF file. The tags of a finished page are changed by ReopenForUpdate, SetTag and WriteDirectory.
 class CTiffFile : public CImageFile {
 public:

@@ -20,7 +20,7 @@ std::unique_ptr<CImageFile> DetectImageFormat(CFileExt& file)
     const auto firstBytes = std::span(buffer).first(file.Read(buffer));
     file.Seek(0);
 
-    if (IsTiffSignature(firstBytes))
+    if (IsTiffSignature(firstBytes) || IsBigTiffSignature(firstBytes))
         return std::make_unique<CTiffFile>();
     if (IsBmpSignature(firstBytes))
         return std::make_unique<CBmpFile>();

@@ -172,6 +172,23 @@ TEST_F(TopObjectTest, ListsThePagesOfAFileAndCountsAPreparedFileAsOne)
     EXPECT_ERROR(PagesOf(m_folder.Write("text.tif", Bytes(200, 'a'))), "ERR_TSL32_UNRECOGNIZED_IMAGE_FORMAT");
 }
 
+TEST_F(TopObjectTest, TiffFilesOfKindsThatAreNotReadAreUnsupportedByName)
+{
+    const CUnicodeString name = m_folder.Name("unread.tif");
+    for (const UnreadTiffKind kind : AllUnreadTiffKinds) {
+        SCOPED_TRACE(ToNumber(kind));
+        WriteUnreadTiff(ToUtf8(name), kind);
+        try {
+            PagesOf(name);
+            ADD_FAILURE() << "The file is read.";
+        } catch (const CKestException& error) {
+            EXPECT_EQ(error.Key(), "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
+            EXPECT_EQ(CUnicodeString(error.FileName()), name);
+        }
+        EXPECT_ERROR(ConvertPages(name, NewMode(ImposeResolution).Get()), "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
+    }
+}
+
 TEST_F(TopObjectTest, PreparesEveryPageIntoAFileThatRemembersItsSource)
 {
     const CArray<CUnicodeString> names = ConvertPages(WriteThreePages(), NewMode(ImposeResolution).Get());

@@ -115,17 +115,41 @@ TEST_F(Files, WhatIsNoFileIsRefusedWithoutWaiting)
     EXPECT_EQ(CauseOf([&] { CFileExt(m_page + u'\0' + u".tif", Read); }), Cause::System);
 }
 
-TEST_F(Files, AFullDiskIsReported)
+// A temporary file has no name on disk until it is in place, so its error names the file that it is to replace, or
+// else its folder.
+TEST_F(Files, AFullDiskIsReportedWithTheNameOfWhatTheUserCanFind)
 {
+    const CUnicodeString newPage = m_folder.Name("new");
+    const CUnicodeString inFolder = UnicodeTempFile::NewInDir(m_folder.Name(), u"Img");
+    const CUnicodeString inTempFolder = UnicodeTempFile::New(u"Img");
+    const CUnicodeString privateFile = Filled(UnicodeTempFile::New(u"Img"));
+    const std::pair<std::function<void()>, CUnicodeString> cases[] = {
+        {[&] { CFileExt(m_page, Write | Create).Write(NewBytes); }, m_page},
+        {[&] { Filled(inFolder); }, m_folder.Name()},
+        {[&] { Filled(inTempFolder); }, UnicodeFileSystem::GetTempFolder()},
+        {[&] { UnicodeTempFile::MakePermanent(privateFile, newPage); }, newPage},
+    };
+
     rlimit previous = {};
     getrlimit(RLIMIT_FSIZE, &previous);
     const rlimit twoBytes{2, previous.rlim_max};
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &twoBytes);
-    const auto cause = CauseOf([&] { CFileExt(m_page, Write | Create).Write(NewBytes); });
-    setrlimit(RLIMIT_FSIZE, &previous);
+    for (const auto& [write, name] : cases) {
+        setrlimit(RLIMIT_FSIZE, &twoBytes);
+        try {
+            write();
+            ADD_FAILURE() << "The disk is not full for " << ToUtf8(name);
+        } catch (const CFileException& failure) {
+            EXPECT_EQ(failure.GetCause(), Cause::DiskFull);
+            EXPECT_EQ(ToUtf8(failure.FileName()), ToUtf8(name));
+        }
+        setrlimit(RLIMIT_FSIZE, &previous);
+    }
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(cause, Cause::DiskFull);
+    EXPECT_TRUE(UnicodeTempFile::IsTempFile(privateFile));
+    EXPECT_THAT(m_folder.Files(), ElementsAre("page"));
+    for (const CUnicodeString& name : {inFolder, inTempFolder, privateFile})
+        UnicodeTempFile::Delete(name);
 }
 
 TEST_F(Files, AReplacedFileKeepsItsPermissionsAndItsLinks)

@@ -77,6 +77,16 @@ COutcome RunWithFault(const CCall& call, const CFault& fault)
     return {injection.CallCount(), nullptr};
 }
 
+// A temporary file has no name on disk until it is in place, so a file error names the host's own file, or the folder
+// where the disk is full.
+void ExpectNamesWhatTheHostCanFind(const CKestException& error)
+{
+    const std::filesystem::path named = ToUtf8(error.FileName());
+    EXPECT_TRUE(std::filesystem::is_directory(named) || named.filename() == SourceName
+                || named.filename() == TargetName)
+        << error.what();
+}
+
 // The error must name the real cause: a good file is not to be called damaged for lack of memory.
 void ExpectErrorOf(SystemCalls calls, const std::exception_ptr& failure)
 {
@@ -86,6 +96,8 @@ void ExpectErrorOf(SystemCalls calls, const std::exception_ptr& failure)
         EXPECT_EQ(calls, SystemCalls::Allocations);
     } catch (const CKestException& error) {
         EXPECT_TRUE(error.Is(calls == SystemCalls::Allocations ? ERR_ALLOC : ERR_FILE)) << error.what();
+        if (error.Is(ERR_FILE))
+            ExpectNamesWhatTheHostCanFind(error);
     }
 }
 

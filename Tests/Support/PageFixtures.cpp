@@ -2,6 +2,7 @@
 
 #include "PumpRuns.h"
 
+#include <gtest/gtest.h>
 #include <tiffio.h>
 
 namespace {
@@ -85,6 +86,43 @@ CPixels ReadTiffPage(const CUnicodeString& fileName, int pageIndex)
     const CPageLayout& layout = page->Layout();
     const ImageColorType type = IsColorColorType(layout.ColorType) ? ImageColorType::RGB : layout.ColorType;
     return FromLines(RunSource(page->CreateReadPump({}, type)), type, layout.Width);
+}
+
+void WriteUnreadTiff(const std::string& path, UnreadTiffKind kind)
+{
+    // One tile of the smallest size, which must be a multiple of 16.
+    constexpr int Size = 16;
+    constexpr int SampleBits = 8;
+    const CPixels page = RandomPage(Size, Size, ColorPixelBytes, 1);
+    const size_t rowBytes = size_t(Size) * ColorPixelBytes;
+
+    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(
+        TIFFOpen(path.c_str(), kind == UnreadTiffKind::BigTiff ? "w8" : "w"), TIFFClose);
+    ASSERT_NE(tiff, nullptr);
+    const bool isSeparate = kind == UnreadTiffKind::SeparatePlanes;
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, Size);
+    TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, Size);
+    TIFFSetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, SampleBits);
+    TIFFSetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, ColorPixelBytes);
+    TIFFSetField(tiff.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff.get(), TIFFTAG_PLANARCONFIG, isSeparate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    if (kind == UnreadTiffKind::Tiled) {
+        TIFFSetField(tiff.get(), TIFFTAG_TILEWIDTH, Size);
+        TIFFSetField(tiff.get(), TIFFTAG_TILELENGTH, Size);
+        Bytes tile = page.Samples;
+        ASSERT_EQ(TIFFWriteTile(tiff.get(), tile.data(), 0, 0, 0, 0), std::ssize(tile));
+        return;
+    }
+
+    Bytes row(isSeparate ? Size : rowBytes);
+    for (int plane = 0; plane < (isSeparate ? ColorPixelBytes : 1); ++plane) {
+        for (int y = 0; y < Size; ++y) {
+            const auto samples = page.Samples.begin() + y * rowBytes;
+            for (size_t i = 0; i < row.size(); ++i)
+                row[i] = isSeparate ? samples[i * ColorPixelBytes + plane] : samples[i];
+            ASSERT_EQ(TIFFWriteScanline(tiff.get(), row.data(), y, plane), 1);
+        }
+    }
 }
 
 std::vector<CTiffDirectory> ReadTiffDirectories(const std::string& path)

@@ -6,6 +6,7 @@
 
 #include "Pixels.h"
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -20,6 +21,13 @@ void SetTiffTag(const CUnicodeString& fileName, TiffFieldType type, uint16_t tag
 
 // Reads a file of any other format too. A colour page comes as RGB.
 CPixels ReadTiffPage(const CUnicodeString& fileName, int pageIndex = 0);
+
+// Valid files of the kinds that are not read, each of one colour page that libtiff writes.
+enum class UnreadTiffKind { Tiled, SeparatePlanes, BigTiff };
+inline constexpr std::array AllUnreadTiffKinds{UnreadTiffKind::Tiled, UnreadTiffKind::SeparatePlanes,
+                                               UnreadTiffKind::BigTiff};
+
+void WriteUnreadTiff(const std::string& path, UnreadTiffKind kind);
 
 // A page as libtiff sees it.
 struct CTiffDirectory {

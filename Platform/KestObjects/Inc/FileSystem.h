@@ -55,8 +55,8 @@ CUnicodeString GetModuleFileNameA(const void* module);
 
 // Temporary files. Each is created empty and exclusively, under a name that no one can guess, and counts as temporary
 // until it is deleted, kept or made permanent. One on disk has that name only once it is linked or made permanent:
-// until then no other process sees it, and none is left when the process ends, however it ends. All failures raise
-// CFileException.
+// until then no other process sees it, none is left when the process ends, however it ends, and its failures name its
+// folder. All failures raise CFileException.
 namespace KestObjects::UnicodeTempFile {
 
 // In the temporary folder, readable by the user alone.

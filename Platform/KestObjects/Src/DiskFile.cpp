@@ -136,7 +136,7 @@ struct stat CDiskFile::GetStatus() const
 
 std::unique_ptr<CFileBacking> OpenDiskFile(const CUnicodeString& name, FileMode mode)
 {
-    auto file = std::make_unique<CDiskFile>(name);
+    auto file = std::make_unique<CDiskFile>(GetNameInErrors(name));
     file->Open(LocateFile(name), mode);
     return file;
 }

@@ -36,6 +36,10 @@ std::string ToSystemPath(const CUnicodeString& name);
 // that the caller does not know.
 std::string LocateFile(const CUnicodeString& name);
 
+// The name that the failures of a file give. For a temporary file on disk it is that of the file or folder where its
+// bytes are to be found once it is in place.
+std::u16string GetNameInErrors(const CUnicodeString& name);
+
 // Raises the system's last error unless the call has succeeded.
 void CheckSystemCall(bool hasSucceeded, std::u16string_view fileName,
                      std::source_location location = std::source_location::current());

@@ -6,10 +6,11 @@
 // own. The file gets its name by a link when it is kept or made permanent.
 //
 // A file system that cannot make such files gets a draft instead: a file under a hidden name beside the one that the
-// caller knows. Replacing a file needs a hidden name as well, since a link cannot take an existing file's place: the
-// new one is linked under such a name and renamed over the old one. A file under a hidden name is locked while its
-// process lives. The first time that a process puts files into a folder, it removes the hidden files there whose lock
-// it can take: those that processes have left when they were killed.
+// caller knows. Either way the caller's name is on no disk until the file is linked, so its failures name the file that
+// it is to replace, when it is made for one, or else its folder. Replacing a file needs a hidden name as well, since a
+// link cannot take an existing file's place: the new one is linked under such a name and renamed over the old one. A
+// file under a hidden name is locked while its process lives. The first time that a process puts files into a folder,
+// it removes the hidden files there whose lock it can take: those that processes have left when they were killed.
 
 #include "FileBacking.h"
 #include "FileSystem.h"
@@ -71,6 +72,7 @@ struct CTempFileEntry {
     std::shared_ptr<const std::string> Path; // where that file opens: through its descriptor, or by a name on disk
     bool IsNamed = false;                    // Path is a name on disk, which goes with the file
     std::shared_ptr<CMemoryFileBytes> Bytes; // of a file in memory
+    std::shared_ptr<const std::u16string> NameInErrors; // what a file on disk names in errors until it is linked
 };
 
 // The temporary files of this process. The list is on none of our heaps.
@@ -255,10 +257,16 @@ bool MakeDraft(const CUnicodeString& folder, const std::string& path, mode_t per
     return false;
 }
 
-CUnicodeString NewOnDisk(const CUnicodeString& folder, std::u16string_view prefix, mode_t permissions)
+// Its failures name the replaced file, or else the folder.
+CUnicodeString NewOnDisk(const CUnicodeString& folder, std::u16string_view prefix, mode_t permissions,
+                         std::u16string_view replacedName = {})
 {
     const std::string folderPath = folder.empty() ? "." : ToSystemPath(folder);
     RemoveLeftovers(folderPath);
+
+    // A bare name lies in the current folder.
+    const std::u16string_view place = folder.empty() ? u"." : std::u16string_view(folder);
+    const auto nameInErrors = std::make_shared<const std::u16string>(replacedName.empty() ? place : replacedName);
 
     for (int attempt = 1;; ++attempt) {
         CUnicodeString name = UnicodeFileSystem::Merge(folder, MakeRandomName(prefix));
@@ -266,6 +274,7 @@ CUnicodeString NewOnDisk(const CUnicodeString& folder, std::u16string_view prefi
         CTempFileEntry entry;
         entry.IsPrivate = permissions == PrivatePermissions;
         entry.File = file;
+        entry.NameInErrors = nameInErrors;
 
         // Listed first, since that may fail and is the easier to undo.
         tempFiles.Add(name, entry);
@@ -341,6 +350,7 @@ private:
     void SyncFolder() const;
 
     const CUnicodeString& m_name;
+    std::u16string m_nameInErrors;
     std::optional<CTempFileEntry> m_temporary; // when the file is a temporary one itself
     CUnicodeString m_realName;                 // a link stays, and the file behind it is replaced
     bool m_exists = false;
@@ -351,20 +361,21 @@ private:
 
 CReplacedFile::CReplacedFile(const CUnicodeString& name)
     : m_name(name)
+    , m_nameInErrors(GetNameInErrors(name))
     , m_temporary(tempFiles.Find(name))
     , m_realName(UnicodeFileSystem::NormalizePath(name))
 {
     if (m_temporary.has_value()) {
         Assert(m_temporary->File != nullptr);
         m_exists = true;
-        CheckSystemCall(fstat(m_temporary->File->Descriptor, &m_status) == 0, m_name);
+        CheckSystemCall(fstat(m_temporary->File->Descriptor, &m_status) == 0, m_nameInErrors);
     } else {
         const std::string realPath = ToSystemPath(m_realName);
         m_exists = stat(realPath.c_str(), &m_status) == 0;
 
         // A folder that we may not read cannot be synced, but its files can be replaced.
         m_folder.Descriptor = open(FolderOf(realPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        CheckSystemCall(m_folder.Descriptor >= 0 || errno == EACCES, m_name);
+        CheckSystemCall(m_folder.Descriptor >= 0 || errno == EACCES, m_nameInErrors);
     }
 
     // Refuses a file that we may not write, and keeps readers off it until it is replaced.
@@ -378,13 +389,13 @@ bool CReplacedFile::ReplaceWith(const CUnicodeString& name, const CTempFileEntry
     if (m_exists) {
         // Only root may give a file away; for anyone else the replacement is their own.
         std::ignore = fchown(descriptor, m_status.st_uid, m_status.st_gid);
-        CheckSystemCall(fchmod(descriptor, m_status.st_mode & ACCESSPERMS) == 0, m_name);
+        CheckSystemCall(fchmod(descriptor, m_status.st_mode & ACCESSPERMS) == 0, m_nameInErrors);
     }
     if (m_temporary.has_value())
         return TakeOver(name, replacement);
 
-    CheckSystemCall(fdatasync(descriptor) == 0, name);
-    if (!PutInPlace(replacement, ToSystemPath(m_realName), m_exists, m_name))
+    CheckSystemCall(fdatasync(descriptor) == 0, m_nameInErrors);
+    if (!PutInPlace(replacement, ToSystemPath(m_realName), m_exists, m_nameInErrors))
         return false;
     tempFiles.Remove(name);
     SyncFolder();
@@ -397,11 +408,11 @@ bool CReplacedFile::TakeOver(const CUnicodeString& name, const CTempFileEntry& r
     CTempFileEntry entry = *m_temporary;
     entry.File = replacement.File;
     if (m_temporary->IsNamed) {
-        if (!PutInPlace(replacement, *m_temporary->Path, true, m_name))
+        if (!PutInPlace(replacement, *m_temporary->Path, true, m_nameInErrors))
             return false;
     } else {
         struct stat status = {};
-        CheckSystemCall(fstat(replacement.File->Descriptor, &status) == 0, name);
+        CheckSystemCall(fstat(replacement.File->Descriptor, &status) == 0, m_nameInErrors);
         if (status.st_dev != m_status.st_dev)
             return false;
         entry.Path = replacement.Path;
@@ -415,11 +426,11 @@ bool CReplacedFile::TakeOver(const CUnicodeString& name, const CTempFileEntry& r
 void CReplacedFile::ReplaceWithCopyOf(const CUnicodeString& name) const
 {
     const CUnicodeString copy = NewOnDisk(UnicodeFileSystem::GetDrivePath(m_realName), u".",
-                                          m_exists ? PrivatePermissions : NewFilePermissions);
+                                          m_exists ? PrivatePermissions : NewFilePermissions, m_nameInErrors);
     try {
         UnicodeFileSystem::Copy(name, copy);
         if (!ReplaceWith(copy, *tempFiles.Find(copy)))
-            throw CFileException(EXDEV, m_name);
+            throw CFileException(EXDEV, m_nameInErrors);
     } catch (...) {
         RunOrWarn([&] { UnicodeTempFile::Delete(copy); });
         throw;
@@ -448,6 +459,13 @@ std::string LocateFile(const CUnicodeString& name)
 {
     const std::optional<CTempFileEntry> entry = tempFiles.Find(name);
     return entry.has_value() && entry->Path != nullptr ? *entry->Path : ToSystemPath(name);
+}
+
+std::u16string GetNameInErrors(const CUnicodeString& name)
+{
+    const std::optional<CTempFileEntry> entry = tempFiles.Find(name);
+    return entry.has_value() && entry->NameInErrors != nullptr ? *entry->NameInErrors
+                                                               : std::u16string(std::u16string_view(name));
 }
 
 void EmptyTempFile(const CUnicodeString& name)
@@ -505,10 +523,12 @@ void Link(const CUnicodeString& name)
     std::optional<CTempFileEntry> entry = tempFiles.Find(name);
     Assert(entry.has_value() && entry->File != nullptr);
     auto path = std::make_shared<const std::string>(ToSystemPath(name));
-    if (!PutInPlace(*entry, *path, false, name))
-        throw CFileException(EXDEV, name);
+    const std::u16string nameInErrors = GetNameInErrors(name);
+    if (!PutInPlace(*entry, *path, false, nameInErrors))
+        throw CFileException(EXDEV, nameInErrors);
     entry->Path = std::move(path);
     entry->IsNamed = true;
+    entry->NameInErrors = nullptr;
     tempFiles.Set(name, std::move(*entry));
 }
 

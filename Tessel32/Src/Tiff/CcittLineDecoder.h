@@ -6,10 +6,13 @@
 // Decodes fax lines one after another. Whatever the data, a line is valid or the file is invalid.
 //
 // Both codings can carry empty runs, as some writers make them. A line keeps them, since the next one is coded against
-// it with them, and leaves them out of its runs, where each joins its neighbours.
+// it with them, and leaves them out of its runs, where each joins its neighbours. Empty runs after a full line leave
+// nothing, as fax files are commonly read: where an end-of-line code begins each line, they are read with the line,
+// whatever their colours, since it has no pixel left for them; elsewhere they begin the next line.
 class CCcittLineDecoder {
 public:
-    CCcittLineDecoder(CReadStrips& strips, int width);
+    // Whether an end-of-line code begins each line, as in T.4.
+    CCcittLineDecoder(CReadStrips& strips, int width, bool hasEndOfLineCodes);
 
     // The line above the first is white.
     void StartStrip();
@@ -30,6 +33,7 @@ private:
 
     CReadStrips& m_strips;
     int m_width;
+    bool m_hasEndOfLineCodes;
     CBitReader m_bits;
     CChangeLine m_reference;
     CChangeLine m_coding;

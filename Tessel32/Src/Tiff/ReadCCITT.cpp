@@ -22,7 +22,7 @@ bool SkipEndOfLine(CBitReader& bits)
 CReadCCITT::CReadCCITT(const CTiffImage& directory, CLineRange lines)
     : CStripDecoder(directory, lines,
                     {.Minimum = MaxRLEiLineBytes(directory.Page().Width), .Granularity = RLEiLengthBytes})
-    , m_decoder(m_strips, m_page.Width)
+    , m_decoder(m_strips, m_page.Width, /*hasEndOfLineCodes=*/false)
 {
 }
 
@@ -47,7 +47,7 @@ int CReadCCITT::DecodeLine(std::span<uint8_t> line)
 
 CReadCCITT4::CReadCCITT4(const CTiffImage& directory, CLineRange lines)
     : CStripDecoder(directory, lines, {.Minimum = MaxRLELineBytes(directory.Page().Width), .Granularity = RunBytes})
-    , m_decoder(m_strips, m_page.Width)
+    , m_decoder(m_strips, m_page.Width, m_page.Compression == TiffCompression::CcittT4)
 {
 }
 

@@ -13,6 +13,17 @@ using CSignature = std::array<uint8_t, HeaderLinkPosition>;
 constexpr CSignature LittleEndianSignature{'I', 'I', 42, 0};
 constexpr CSignature BigEndianSignature{'M', 'M', 0, 42};
 
+// BigTIFF, whose offsets have 64 bits, has the version 43 and then the size of its offsets.
+using CBigTiffSignature = std::array<uint8_t, 6>;
+constexpr CBigTiffSignature LittleEndianBigTiffSignature{'I', 'I', 43, 0, 8, 0};
+constexpr CBigTiffSignature BigEndianBigTiffSignature{'M', 'M', 0, 43, 0, 8};
+
+template<size_t Size>
+bool StartsWith(std::span<const uint8_t> bytes, const std::array<uint8_t, Size>& signature)
+{
+    return bytes.size() >= Size && std::ranges::equal(bytes.first(Size), signature);
+}
+
 ImageCompression ToImageCompression(TiffCompression compression)
 {
     // The two share their numbers but for this one.
@@ -76,8 +87,12 @@ CArray<CFileRange> Merged(CArray<CFileRange> ranges)
 
 bool IsTiffSignature(std::span<const uint8_t> firstBytes)
 {
-    const auto start = firstBytes.first(std::min<size_t>(firstBytes.size(), HeaderLinkPosition));
-    return std::ranges::equal(start, LittleEndianSignature) || std::ranges::equal(start, BigEndianSignature);
+    return StartsWith(firstBytes, LittleEndianSignature) || StartsWith(firstBytes, BigEndianSignature);
+}
+
+bool IsBigTiffSignature(std::span<const uint8_t> firstBytes)
+{
+    return StartsWith(firstBytes, LittleEndianBigTiffSignature) || StartsWith(firstBytes, BigEndianBigTiffSignature);
 }
 
 CTiffFile::CTiffFile() = default;
@@ -229,13 +244,16 @@ bool CTiffFile::IsAtEndOf(CFileExt& file) const
     return m_directory->IsAtEndOf(file);
 }
 
+// Every header is longer than either signature, so only a file that is cut short fails to give one.
 void CTiffFile::ReadByteOrder()
 {
-    CSignature signature;
-    CTiffStream(GetFile(), m_byteOrder).Read(0, signature);
-    if (!IsTiffSignature(signature))
+    CBigTiffSignature start;
+    CTiffStream(GetFile(), m_byteOrder).Read(0, start);
+    if (IsBigTiffSignature(start))
+        GenCheckExt(ERR_TSL32_UNSUPPORTED_IMAGE_FILE, GetFileName());
+    if (!IsTiffSignature(start))
         GenCheckExt(ERR_TSL32_INVALID_IMAGE_FILE, GetFileName());
-    m_byteOrder = signature == BigEndianSignature ? std::endian::big : std::endian::little;
+    m_byteOrder = StartsWith(start, BigEndianSignature) ? std::endian::big : std::endian::little;
 }
 
 // Follows the links alone, without reading any entry.

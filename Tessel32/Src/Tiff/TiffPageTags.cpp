@@ -8,6 +8,7 @@ namespace {
 
 enum class ResolutionUnit : uint16_t { None = 1, Inch = 2, Centimetre = 3 };
 enum class JpegProcess : uint16_t { Baseline = 1, Lossless = 14 };
+enum class PlanarConfiguration : uint16_t { Contiguous = 1, Separate = 2 };
 
 // Bits of NewSubfileType.
 constexpr uint32_t ReducedResolutionBit = 0x1;
@@ -49,6 +50,7 @@ private:
     std::optional<int> ReadDots(TiffTag tag) const;
     int ToWholeDots(int64_t numerator, int64_t denominator) const;
     void ReadDepth();
+    bool HasSeparatePlanes() const;
     void ReadGrayDepth();
     void ReadColorDepth(uint32_t samples);
     void ReadPalette();
@@ -197,6 +199,7 @@ int CPageTagReader::ToWholeDots(int64_t numerator, int64_t denominator) const
 
 void CPageTagReader::ReadDepth()
 {
+    CheckSupported(!HasSeparatePlanes());
     if (m_page.Photometric == TiffPhotometric::RGB) {
         const auto samples = ShortOr<uint32_t>(TiffTag::SamplesPerPixel, ColorPixelBytes);
         CheckSupported(samples == ColorPixelBytes);
@@ -210,6 +213,18 @@ void CPageTagReader::ReadDepth()
     } else {
         ReadGrayDepth();
     }
+}
+
+// Of a single sample, both configurations store the same bytes. Entries of other forms are left to the checks of the
+// depth.
+bool CPageTagReader::HasSeparatePlanes() const
+{
+    const auto isNumber = [](const CTiffEntry* entry) { return entry != nullptr && entry->HoldsIntegers(); };
+    const CTiffEntry* const planes = m_entries.FindEntry(TiffTag::PlanarConfiguration);
+    const CTiffEntry* const samples = m_entries.FindEntry(TiffTag::SamplesPerPixel);
+    const uint32_t impliedSamples = m_page.Photometric == TiffPhotometric::RGB ? ColorPixelBytes : 1;
+    return isNumber(planes) && planes->Number(0) == ToNumber(PlanarConfiguration::Separate)
+           && (isNumber(samples) ? samples->Number(0) : impliedSamples) > 1;
 }
 
 void CPageTagReader::ReadGrayDepth()
@@ -256,6 +271,9 @@ void CPageTagReader::ReadJpegHeader()
 
 void CPageTagReader::ReadStrips()
 {
+    // A page with a tile width has tiles in place of strips, whatever else it has.
+    CheckSupported(m_entries.FindEntry(TiffTag::TileWidth) == nullptr);
+
     const int stripCount = CeilDiv(m_page.Height, m_page.RowsPerStrip);
     const CTiffEntry& offsets = Integers(Required(TiffTag::StripOffsets), stripCount);
     const CTiffEntry* const sizes = m_entries.FindEntry(TiffTag::StripByteCounts);

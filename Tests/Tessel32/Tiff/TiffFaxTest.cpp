@@ -10,12 +10,12 @@ constexpr int T6 = COMPRESSION_CCITTFAX4;
 
 // A fax code may give a run of no pixels, where the colour changes twice at one place. The line has no pixels of that
 // run, but the next line is coded against the line with it, unless a one-dimensional line has an empty white run and
-// an empty black one after it: that pair leaves nothing.
+// an empty black one after it: that pair leaves nothing. Empty runs after a full line leave nothing either.
 class TiffFax : public testing::Test {
 protected:
-    std::string Write(int compression, std::string_view digits, uint32_t t4Options = 0) const
+    std::string Write(int compression, std::string_view digits, uint32_t t4Options = 0, int height = 2) const
     {
-        CHandMadeTiff file(8, 2, compression, FromDigits(digits));
+        CHandMadeTiff file(8, height, compression, FromDigits(digits));
         file.Tags[TIFFTAG_PHOTOMETRIC] = Shorts({PHOTOMETRIC_MINISWHITE});
         if (compression == T4)
             file.Tags[TIFFTAG_GROUP3OPTIONS] = Longs({t4Options});
@@ -32,7 +32,8 @@ TEST_F(TiffFax, EmptyRunsAreReadAsLibTiffReadsThem)
         const char* What;
         int Compression;
         const char* Digits;
-        Bytes Rows; // two of 8 pixels
+        Bytes Rows; // of 8 pixels
+        uint32_t T4Options = GROUP3OPT_2DENCODING;
     };
     const CCase cases[] = {
         {"empty horizontal run below", T6, "001 0111 0000110111 1   1 1", {0x00, 0x3F}},
@@ -42,10 +43,31 @@ TEST_F(TiffFax, EmptyRunsAreReadAsLibTiffReadsThem)
         {"empty one-dimensional run", T4, "000000000001 1 0111 0000110111 1110   000000000001 0 1 1", {0x00, 0x3F}},
         {"empty pair first", T4, "000000000001 1 00110101 0000110111 0111 10 1000 000000000001 0 1 1 1", {0x38, 0x38}},
         {"empty pair later", T4, "000000000001 1 0111 10 00110101 0000110111 1000 000000000001 0 0001 1", {0x38, 0x00}},
+        {"empty run after a full line",
+         T4,
+         "000000000001 1000 0011 00110101   000000000001 0111 011 0111",
+         {0x1F, 0x3C},
+         0},
+        {"empty pair after a full line",
+         T4,
+         "000000000001 1 10011 00110101 0000110111   000000000001 1 1000 0011",
+         {0x00, 0x1F}},
+        {"empty horizontal runs after a full line",
+         T4,
+         "000000000001 1 1000 0011   000000000001 0 1 1 001 00110101 0000110111   000000000001 0 1 1",
+         {0x1F, 0x1F, 0x1F}},
+        {"empty horizontal runs, black first, after a full line",
+         T4,
+         "000000000001 1 10011   000000000001 0 1 001 0000110111 00110101   000000000001 0 1",
+         {0x00, 0x00, 0x00}},
+        {"empty horizontal runs after a full line begin the next",
+         T6,
+         "001 1000 0011   001 00110101 0000110111 1 1   1 1",
+         {0x1F, 0x1F, 0xFF}},
     };
     for (const CCase& test : cases) {
         SCOPED_TRACE(test.What);
-        const std::string path = Write(test.Compression, test.Digits, GROUP3OPT_2DENCODING);
+        const std::string path = Write(test.Compression, test.Digits, test.T4Options, std::ssize(test.Rows));
         EXPECT_EQ(ReadWithLibTiff(path).front().Rows, test.Rows);
         Bytes rows;
         Bytes lines;

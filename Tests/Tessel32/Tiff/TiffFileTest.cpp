@@ -1,4 +1,5 @@
 #include "ByteOrder.h"
+#include "PageFixtures.h"
 #include "PumpRuns.h"
 #include "Scratch.h"
 #include "TiffTestFiles.h"
@@ -103,6 +104,8 @@ TEST_F(TiffFile, MalformedAndUnsupportedTagsAreToldApart)
         {{{TIFFTAG_GROUP3OPTIONS, Longs({2})}}, UnsupportedTiff},
         {{{TIFFTAG_GROUP4OPTIONS, Longs({2})}}, UnsupportedTiff},
         {{{TIFFTAG_PREDICTOR, Shorts({2})}}, UnsupportedTiff},
+        {{{TIFFTAG_PLANARCONFIG, Shorts({2})}}, ""},
+        {{{TIFFTAG_PLANARCONFIG, Shorts({2})}, {TIFFTAG_SAMPLESPERPIXEL, Shorts({2})}}, UnsupportedTiff},
         {{{TIFFTAG_RESOLUTIONUNIT, Shorts({4})}}, UnsupportedTiff},
         {{{TIFFTAG_XRESOLUTION, Longs({300})}}, InvalidTiff},
         {{{TIFFTAG_XRESOLUTION, Fraction(300, 0)}}, "ERR_TSL32_INCORRECT_RESOLUTION"},
@@ -128,6 +131,22 @@ TEST_F(TiffFile, MalformedAndUnsupportedTagsAreToldApart)
     };
     for (const auto& test : cases)
         EXPECT_EQ(ErrorOf(SmallPage.With(test.first).ToBytes()), test.second) << "case " << &test - cases;
+}
+
+// They are valid files, which the error must not call damaged, nor other than TIFF.
+TEST_F(TiffFile, TilesSeparatePlanesAndBigTiffAreUnsupported)
+{
+    for (const UnreadTiffKind kind : AllUnreadTiffKinds) {
+        SCOPED_TRACE(ToNumber(kind));
+        WriteUnreadTiff(m_path, kind);
+        try {
+            CImageFile::Open(m_name);
+            ADD_FAILURE() << "The file is read.";
+        } catch (const CKestException& error) {
+            EXPECT_EQ(error.Key(), UnsupportedTiff);
+            EXPECT_EQ(CUnicodeString(error.FileName()), m_name);
+        }
+    }
 }
 
 TEST_F(TiffFile, ResolutionIsWholeDotsPerInchOrTheDefault)
