@@ -75,7 +75,8 @@ void Delete(const CUnicodeString& name);
 int Count();
 
 // Gives a file on disk its name in its folder, where others see it. It still counts as temporary, and Delete removes
-// it.
+// it. Its bytes are on the disk before it has the name, and the folder is synced after; a failure of that last step
+// cannot undo the link, and is a warning.
 void Link(const CUnicodeString& name);
 
 // A linked file stays under its name and no longer counts as temporary. Any other file goes.

@@ -322,6 +322,40 @@ bool PutInPlace(const CTempFileEntry& file, const std::string& path, bool exists
     return true;
 }
 
+// The folder of a file that is to get its name there. It is synced after that, so that the name survives a power cut.
+class CSyncedFolder {
+public:
+    CSyncedFolder() = default;
+    CSyncedFolder(const CSyncedFolder&) = delete;
+    CSyncedFolder& operator=(const CSyncedFolder&) = delete;
+
+    // Before the file gets its name, so that a failure here changes nothing. A folder that we may not read cannot be
+    // synced, but its files can be named.
+    void Open(const CUnicodeString& file, std::u16string_view caller)
+    {
+        m_name = UnicodeFileSystem::GetDrivePath(file);
+        m_folder.Descriptor = open(FolderOf(ToSystemPath(file)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        CheckSystemCall(m_folder.Descriptor >= 0 || errno == EACCES, caller);
+    }
+
+    // The file has its name already, and that cannot be taken back.
+    void Sync() const
+    {
+        if (m_folder.Descriptor >= 0)
+            RunOrWarn([&] { CheckSystemCall(fsync(m_folder.Descriptor) == 0 || errno == EINVAL, m_name); });
+    }
+
+private:
+    CUnicodeString m_name;
+    CDescriptor m_folder;
+};
+
+// Its bytes reach the disk before its name does, so that a power cut never leaves the name on a file that is short.
+void SyncData(const CTempFileEntry& file, std::u16string_view name)
+{
+    CheckSystemCall(fdatasync(file.File->Descriptor) == 0, name);
+}
+
 // The file that a temporary one is to become.
 class CReplacedFile {
 public:
@@ -338,14 +372,13 @@ public:
 
 private:
     bool TakeOver(const CUnicodeString& name, const CTempFileEntry& replacement) const;
-    void SyncFolder() const;
 
     const CUnicodeString& m_name;
     std::optional<CTempFileEntry> m_temporary; // when the file is a temporary one itself
     CUnicodeString m_realName;                 // a link stays, and the file behind it is replaced
     bool m_exists = false;
     struct stat m_status = {};
-    CDescriptor m_folder; // to be synced after the rename, so that the new file survives a power cut
+    CSyncedFolder m_folder;
     CFileExt m_claim;
 };
 
@@ -361,10 +394,7 @@ CReplacedFile::CReplacedFile(const CUnicodeString& name)
     } else {
         const std::string realPath = ToSystemPath(m_realName);
         m_exists = stat(realPath.c_str(), &m_status) == 0;
-
-        // A folder that we may not read cannot be synced, but its files can be replaced.
-        m_folder.Descriptor = open(FolderOf(realPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        CheckSystemCall(m_folder.Descriptor >= 0 || errno == EACCES, m_name);
+        m_folder.Open(m_realName, m_name);
     }
 
     // Refuses a file that we may not write, and keeps readers off it until it is replaced.
@@ -383,11 +413,11 @@ bool CReplacedFile::ReplaceWith(const CUnicodeString& name, const CTempFileEntry
     if (m_temporary.has_value())
         return TakeOver(name, replacement);
 
-    CheckSystemCall(fdatasync(descriptor) == 0, name);
+    SyncData(replacement, name);
     if (!PutInPlace(replacement, ToSystemPath(m_realName), m_exists, m_name))
         return false;
     tempFiles.Remove(name);
-    SyncFolder();
+    m_folder.Sync();
     return true;
 }
 
@@ -423,17 +453,6 @@ void CReplacedFile::ReplaceWithCopyOf(const CUnicodeString& name) const
     } catch (...) {
         RunOrWarn([&] { UnicodeTempFile::Delete(copy); });
         throw;
-    }
-}
-
-// The file is replaced already, and that cannot be taken back.
-void CReplacedFile::SyncFolder() const
-{
-    if (m_folder.Descriptor >= 0) {
-        RunOrWarn([&] {
-            CheckSystemCall(fsync(m_folder.Descriptor) == 0 || errno == EINVAL,
-                            UnicodeFileSystem::GetDrivePath(m_realName));
-        });
     }
 }
 
@@ -505,11 +524,15 @@ void Link(const CUnicodeString& name)
     std::optional<CTempFileEntry> entry = tempFiles.Find(name);
     Assert(entry.has_value() && entry->File != nullptr);
     auto path = std::make_shared<const std::string>(ToSystemPath(name));
+    CSyncedFolder folder;
+    folder.Open(name, name);
+    SyncData(*entry, name);
     if (!PutInPlace(*entry, *path, false, name))
         throw CFileException(EXDEV, name);
     entry->Path = std::move(path);
     entry->IsNamed = true;
     tempFiles.Set(name, std::move(*entry));
+    folder.Sync();
 }
 
 void Keep(const CUnicodeString& name) noexcept
