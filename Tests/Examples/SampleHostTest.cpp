@@ -103,6 +103,19 @@ protected:
         return page;
     }
 
+    // Of every page, as another program sees them.
+    std::vector<CSize> ReadTiffSizes(const std::string& name) const
+    {
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> file(TIFFOpen(m_folder.Path(name).c_str(), "r"), TIFFClose);
+        std::vector<CSize> sizes;
+        do {
+            CSize& size = sizes.emplace_back();
+            TIFFGetField(file.get(), TIFFTAG_IMAGEWIDTH, &size.cx);
+            TIFFGetField(file.get(), TIFFTAG_IMAGELENGTH, &size.cy);
+        } while (TIFFReadDirectory(file.get()) != 0);
+        return sizes;
+    }
+
     CScratchFolder m_folder;
 };
 
@@ -156,6 +169,18 @@ TEST_F(SampleHost, InfoTellsTheSkewAndTheSourceOfAPreparedFile)
                       HasSubstr("colour page: 750x570 pixels, 150x150 dpi\n"), HasSubstr("preview: 150x114 pixels"),
                       ContainsRegex("skew: 2\\.[3-6]. degrees clockwise\n"),
                       HasSubstr("source: 300x300 dpi, JPEG, colour\n")));
+}
+
+// The page grows as it is straightened, and its preview is made to fit after that.
+TEST_F(SampleHost, APreviewFitsItsBoxAlsoOnADeskewedPage)
+{
+    Run("prepare --deskew --preview 200x200 scan.jpg .");
+    const std::vector<CSize> sizes = ReadTiffSizes("scan-1.tif");
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_GT(sizes[0].cx, 1500) << "The page is deskewed.";
+    EXPECT_EQ(sizes[2].cx, 200);
+    EXPECT_LE(sizes[2].cy, 200);
+    EXPECT_THAT(Run("info scan-1.tif"), HasSubstr("preview: 200x"));
 }
 
 TEST_F(SampleHost, DeskewAndDespeckleMeasureForThemselves)
