@@ -183,6 +183,24 @@ TEST_F(SampleHost, APreviewFitsItsBoxAlsoOnADeskewedPage)
     EXPECT_THAT(Run("info scan-1.tif"), HasSubstr("preview: 200x"));
 }
 
+// A deskewed page records no skew, as a straight one does, and the reliability of the measurement that was corrected.
+TEST_F(SampleHost, InfoOfADeskewedPageDoesNotSayThatNoSkewWasFound)
+{
+    Run("prepare --bw --deskew scan.jpg .");
+    EXPECT_THAT(Run("info scan-1.tif"), HasSubstr("skew: none (straight, corrected or not measured)\n"));
+
+    // The page parameters in their stored form: version 500, 96 bytes, and whether the skew is reliable at byte 76.
+    constexpr std::array<uint8_t, 8> RecordStart{0xF4, 0x01, 0, 0, 96, 0, 0, 0};
+    constexpr int ReliabilityOffset = 76;
+    Bytes file = m_folder.Read("scan-1.tif");
+    const auto record = std::ranges::search(file, RecordStart).begin();
+    ASSERT_NE(record, file.end());
+    record[ReliabilityOffset] = 0;
+    m_folder.Write("unreliable.tif", file);
+    EXPECT_THAT(Run("info unreliable.tif"),
+                HasSubstr("skew: none (straight, corrected or not measured), unreliable\n"));
+}
+
 TEST_F(SampleHost, DeskewAndDespeckleMeasureForThemselves)
 {
     Run("prepare --bw --dust scan.jpg dusty");
