@@ -295,6 +295,25 @@ TEST_F(SampleHost, RenderChoosesTheFormatByExtensionAndColourClass)
     }
 }
 
+// A link that leads nowhere is neither replaced nor followed.
+TEST_F(SampleHost, RenderWritesThroughALinkToAFileButNotThroughALinkToNothing)
+{
+    WriteTiff("a.tif", {64});
+    Run("prepare a.tif .");
+    m_folder.Write("old.tif", RandomBytes(100, 1));
+    std::filesystem::create_symlink("old.tif", m_folder.Path("link.tif"));
+    std::filesystem::create_symlink("missing.tif", m_folder.Path("dangling.tif"));
+
+    Run("render a-1.tif link.tif");
+    EXPECT_EQ(std::filesystem::read_symlink(m_folder.Path("link.tif")), "old.tif");
+    EXPECT_EQ(ReadTiff("old.tif"), ReadTiff("a-1.tif"));
+
+    ExpectFailure("render a-1.tif dangling.tif", Error,
+                  "dangling.tif: The file cannot be used. It is a link to a file that does not exist.");
+    EXPECT_EQ(std::filesystem::read_symlink(m_folder.Path("dangling.tif")), "missing.tif");
+    EXPECT_THAT(m_folder.Files(), ElementsAre("a-1.tif", "a.tif", "dangling.tif", "link.tif", "old.tif", "scan.jpg"));
+}
+
 TEST_F(SampleHost, WrongUsageIsToldInOneLineAndWritesNothing)
 {
     WriteTiff("a.tif", {64});

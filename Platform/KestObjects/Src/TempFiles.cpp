@@ -394,6 +394,12 @@ CReplacedFile::CReplacedFile(const CUnicodeString& name)
     } else {
         const std::string realPath = ToSystemPath(m_realName);
         m_exists = stat(realPath.c_str(), &m_status) == 0;
+
+        // A link that leads nowhere is neither replaced, as a rename would do, nor followed to a file that the caller
+        // did not name; a file that is linked into its place could take neither way.
+        struct stat link = {};
+        if (!m_exists && lstat(realPath.c_str(), &link) == 0)
+            throw CFileException(CFileException::Cause::DanglingLink, m_name);
         m_folder.Open(m_realName, m_name);
     }
 
