@@ -72,12 +72,13 @@ void PrintFurtherImages(IImageDocument& document)
         PrintImage("preview", *preview);
 }
 
+// A deskewed page records no skew, as a straight one does, and the reliability of the measurement that was corrected.
 void PrintSkew(IImageDocument& document)
 {
     const double slope = document.GetSkewSlope().ToDouble();
     std::cout << "skew: ";
     if (slope == 0)
-        std::cout << (document.IsSkewReliable() ? "none (straight, corrected or not measured)" : "none found");
+        std::cout << "none (straight, corrected or not measured)";
     else
         std::cout << std::fixed << std::setprecision(2) << std::atan(std::abs(slope)) * DegreesPerRadian
                   << (slope > 0 ? " degrees clockwise" : " degrees anticlockwise");

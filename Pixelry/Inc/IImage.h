@@ -49,8 +49,9 @@ public:
     virtual ImageColorClass GetColorClass() = 0;
 
     // Writes a file in one of the save formats; a black-and-white format needs a black-and-white image. An existing
-    // file is replaced, unless it is read-only or a document is reading it. A PCX file needs 2 pixels each way. The
-    // last argument must be 0.
+    // file is replaced, unless it is read-only or a document is reading it; a link stays, and the file behind it is
+    // replaced, and a link to a file that does not exist is refused. A PCX file needs 2 pixels each way. The last
+    // argument must be 0.
     virtual void SaveToFile(const KestObjects::CUnicodeString& fileName, FileFormatCode format,
                             IImageModification* modification, int reserved) = 0;
 

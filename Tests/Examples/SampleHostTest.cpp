@@ -103,6 +103,19 @@ protected:
         return page;
     }
 
+    // Of every page, as another program sees them.
+    std::vector<CSize> ReadTiffSizes(const std::string& name) const
+    {
+        const std::unique_ptr<TIFF, void (*)(TIFF*)> file(TIFFOpen(m_folder.Path(name).c_str(), "r"), TIFFClose);
+        std::vector<CSize> sizes;
+        do {
+            CSize& size = sizes.emplace_back();
+            TIFFGetField(file.get(), TIFFTAG_IMAGEWIDTH, &size.cx);
+            TIFFGetField(file.get(), TIFFTAG_IMAGELENGTH, &size.cy);
+        } while (TIFFReadDirectory(file.get()) != 0);
+        return sizes;
+    }
+
     CScratchFolder m_folder;
 };
 
@@ -156,6 +169,36 @@ TEST_F(SampleHost, InfoTellsTheSkewAndTheSourceOfAPreparedFile)
                       HasSubstr("colour page: 750x570 pixels, 150x150 dpi\n"), HasSubstr("preview: 150x114 pixels"),
                       ContainsRegex("skew: 2\\.[3-6]. degrees clockwise\n"),
                       HasSubstr("source: 300x300 dpi, JPEG, colour\n")));
+}
+
+// The page grows as it is straightened, and its preview is made to fit after that.
+TEST_F(SampleHost, APreviewFitsItsBoxAlsoOnADeskewedPage)
+{
+    Run("prepare --deskew --preview 200x200 scan.jpg .");
+    const std::vector<CSize> sizes = ReadTiffSizes("scan-1.tif");
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_GT(sizes[0].cx, 1500) << "The page is deskewed.";
+    EXPECT_EQ(sizes[2].cx, 200);
+    EXPECT_LE(sizes[2].cy, 200);
+    EXPECT_THAT(Run("info scan-1.tif"), HasSubstr("preview: 200x"));
+}
+
+// A deskewed page records no skew, as a straight one does, and the reliability of the measurement that was corrected.
+TEST_F(SampleHost, InfoOfADeskewedPageDoesNotSayThatNoSkewWasFound)
+{
+    Run("prepare --bw --deskew scan.jpg .");
+    EXPECT_THAT(Run("info scan-1.tif"), HasSubstr("skew: none (straight, corrected or not measured)\n"));
+
+    // The page parameters in their stored form: version 500, 96 bytes, and whether the skew is reliable at byte 76.
+    constexpr std::array<uint8_t, 8> RecordStart{0xF4, 0x01, 0, 0, 96, 0, 0, 0};
+    constexpr int ReliabilityOffset = 76;
+    Bytes file = m_folder.Read("scan-1.tif");
+    const auto record = std::ranges::search(file, RecordStart).begin();
+    ASSERT_NE(record, file.end());
+    record[ReliabilityOffset] = 0;
+    m_folder.Write("unreliable.tif", file);
+    EXPECT_THAT(Run("info unreliable.tif"),
+                HasSubstr("skew: none (straight, corrected or not measured), unreliable\n"));
 }
 
 TEST_F(SampleHost, DeskewAndDespeckleMeasureForThemselves)
@@ -250,6 +293,25 @@ TEST_F(SampleHost, RenderChoosesTheFormatByExtensionAndColourClass)
         EXPECT_EQ(Run("render " + options + " scan-1.tif " + output), "");
         EXPECT_THAT(Run("info " + output), HasSubstr(description));
     }
+}
+
+// A link that leads nowhere is neither replaced nor followed.
+TEST_F(SampleHost, RenderWritesThroughALinkToAFileButNotThroughALinkToNothing)
+{
+    WriteTiff("a.tif", {64});
+    Run("prepare a.tif .");
+    m_folder.Write("old.tif", RandomBytes(100, 1));
+    std::filesystem::create_symlink("old.tif", m_folder.Path("link.tif"));
+    std::filesystem::create_symlink("missing.tif", m_folder.Path("dangling.tif"));
+
+    Run("render a-1.tif link.tif");
+    EXPECT_EQ(std::filesystem::read_symlink(m_folder.Path("link.tif")), "old.tif");
+    EXPECT_EQ(ReadTiff("old.tif"), ReadTiff("a-1.tif"));
+
+    ExpectFailure("render a-1.tif dangling.tif", Error,
+                  "dangling.tif: The file cannot be used. It is a link to a file that does not exist.");
+    EXPECT_EQ(std::filesystem::read_symlink(m_folder.Path("dangling.tif")), "missing.tif");
+    EXPECT_THAT(m_folder.Files(), ElementsAre("a-1.tif", "a.tif", "dangling.tif", "link.tif", "old.tif", "scan.jpg"));
 }
 
 TEST_F(SampleHost, WrongUsageIsToldInOneLineAndWritesNothing)

@@ -393,11 +393,15 @@ TEST_P(PageDeskew, LeavesEveryPageStraight)
     const double measured = Parameters().Tangent.ToDouble();
     EXPECT_NEAR(measured, slope, Tolerance);
 
-    ExportSource(Settings(Measure | Flags::Deskew | Flags::AddPreview));
+    const CExportSettings settings = Settings(Measure | Flags::Deskew | Flags::AddPreview);
+    ExportSource(settings);
     EXPECT_EQ(Parameters().Tangent, 0);
     const std::vector<CTiffDirectory> pages = Directories();
     ASSERT_EQ(pages.size(), type == Type::RLE ? 2u : 3u);
-    EXPECT_GT(pages.back().Size.cy, 30) << "the preview turns too";
+    const auto [previewWidth, previewHeight] = pages.back().Size;
+    EXPECT_GT(previewHeight, 30) << "the preview turns too";
+    EXPECT_EQ(previewWidth, settings.PreviewSize.cx) << "and then fits its box";
+    EXPECT_LE(previewHeight, settings.PreviewSize.cy);
     EXPECT_EQ(pages.back().SubfileType, FILETYPE_REDUCEDIMAGE);
 
     std::filesystem::rename(m_folder.Path("target.tif"), m_folder.Path("source.tif"));

@@ -264,6 +264,25 @@ TEST_P(FolderSyncFailures, AFolderThatIsNotSyncedKeepsItsNewFileWithAWarning)
     FailEachCall(SystemCalls::FolderSyncs, FaultEffect::FailsOnce);
 }
 
+// A power cut after the call leaves no name on a file that is short: each that it puts in place was on the disk first.
+TEST_P(FolderSyncFailures, EachFileThatItPutsInPlaceIsOnTheDiskFirst)
+{
+    CStage stage(m_folder);
+    const CCall call = GetParam().Arrange(stage);
+    const CFiles before = ReadFiles(m_folder);
+    const CInjection injection({.Calls = SystemCalls::FolderSyncs});
+    call();
+
+    CFiles added = ReadFiles(m_folder);
+    for (const Bytes& file : before) {
+        if (const auto kept = std::ranges::find(added, file); kept != added.end())
+            added.erase(kept);
+    }
+    ASSERT_FALSE(added.empty());
+    EXPECT_GE(injection.DataSyncCount(), std::ssize(added));
+    RemoveFiles();
+}
+
 INSTANTIATE_TEST_SUITE_P(, FolderSyncFailures, testing::ValuesIn(FolderSyncingOperations()),
                          testing::PrintToStringParamName());
 

@@ -29,6 +29,7 @@ constinit bool isInjecting = false;
 constinit bool lacksAnonymousFiles = false;
 constinit CFault currentFault;
 constinit int callCount = 0;
+constinit int dataSyncCount = 0;
 constinit std::bitset<FD_SETSIZE> writtenDescriptors;
 
 // Counts the call, and sets errno when it is to fail.
@@ -60,6 +61,7 @@ CInjection::CInjection(const CFault& fault)
 {
     currentFault = fault;
     callCount = 0;
+    dataSyncCount = 0;
     writtenDescriptors.reset();
     isInjecting = true;
 }
@@ -72,6 +74,11 @@ CInjection::~CInjection()
 int CInjection::CallCount() const
 {
     return callCount;
+}
+
+int CInjection::DataSyncCount() const
+{
+    return dataSyncCount;
 }
 
 CWithoutAnonymousFiles::CWithoutAnonymousFiles()
@@ -108,7 +115,11 @@ int ftruncate(int descriptor, off_t length) noexcept
 // No test cuts the power, so none waits for the disk.
 int fdatasync(int)
 {
-    return Fails(SystemCalls::Writes, EIO) ? -1 : 0;
+    if (Fails(SystemCalls::Writes, EIO))
+        return -1;
+    if (isInjecting)
+        ++dataSyncCount;
+    return 0;
 }
 
 // The library syncs folders alone with it.

@@ -36,6 +36,9 @@ public:
 
     // The calls of the fault's kind so far.
     int CallCount() const;
+
+    // The times so far that a file's bytes were sent to the disk, whatever the fault's kind.
+    int DataSyncCount() const;
 };
 
 // While it lives, no file system can make a file without a name (O_TMPFILE), as some network ones cannot.

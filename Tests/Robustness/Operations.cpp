@@ -96,7 +96,8 @@ CCall Prepare(CStage& stage, const CUnicodeString& source, const KestComPtr<IPre
 
 COperation PrepareScan(const std::string& name, FileFormatCode format, PrepareImageFlags flags)
 {
-    return {name, [=](CStage& stage) { return Prepare(stage, WriteScan(stage, format), NewMode(flags)); }};
+    const auto arrange = [=](CStage& stage) { return Prepare(stage, WriteScan(stage, format), NewMode(flags)); };
+    return {name, arrange, Leeway::None, false, true};
 }
 
 CCall PrepareInterlacedPng(CStage& stage)
@@ -243,10 +244,10 @@ std::vector<COperation> AllOperations()
         PrepareScan("PrepareJpegFully", JpegColor, FullPreparation),
         PrepareScan("PreparePng", PngGray, PrepareImageFlags::BilevelOnly),
         PrepareScan("PreparePcx", PcxGray, PrepareImageFlags::BilevelOnly),
-        {"PrepareInterlacedPng", PrepareInterlacedPng},
-        {"PrepareTwoTurnedPages", PrepareTwoTurnedPages},
-        {"PrepareAgain", PrepareAgain},
-        {"PrepareByCopying", PrepareByCopying},
+        {"PrepareInterlacedPng", PrepareInterlacedPng, Leeway::None, false, true},
+        {"PrepareTwoTurnedPages", PrepareTwoTurnedPages, Leeway::None, false, true},
+        {"PrepareAgain", PrepareAgain, Leeway::None, false, true},
+        {"PrepareByCopying", PrepareByCopying, Leeway::None, false, true},
         {"PrepareFromMemory", PrepareFromMemory, Leeway::None, false, true},
         {"PrepareLargeTurnedPage", PrepareLargeTurnedPage, Leeway::None, false, true},
         {"ChangeResolution", ChangeResolution},

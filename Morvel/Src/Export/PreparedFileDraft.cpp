@@ -77,15 +77,16 @@ void AppendDeskewedPage(const CPreparedFileDraft& draft, rational tangent, const
     run.RunAsserted();
 }
 
-// The draft's preview of a stream may not fit yet, as it was scaled before the height was known.
+// The draft's preview of a stream may not fit yet, as it was scaled before the height was known, and a deskewed one no
+// longer does, as straightening a page makes it larger. So it is fitted once it is straight.
 void AppendPreviewPage(const CTempFile& source, CSize previewSize, rational tangent, const CTempFile& file)
 {
     const auto page = CImageFile::Open(source.Name());
     CPageLayout layout = page->Layout();
     CExportRun run;
     CPipe& pipe = run.AddSource(page->CreateReadPipe());
-    pipe << CreatePreviewPump(layout, previewSize);
     pipe << CreateSkewCorrectionPump(layout, tangent, CKestImageParameters::UnknownLongestLine);
+    pipe << CreatePreviewPump(layout, previewSize);
     run.AddWriter(pipe, CImageFile::AppendToTiff(file.Name(), layout, page->Encoding()));
     run.RunAsserted();
 }

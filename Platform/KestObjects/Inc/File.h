@@ -41,7 +41,8 @@ public:
         NotReplaceable,
         SharingViolation,
         DiskFull,
-        EndOfFile
+        EndOfFile,
+        DanglingLink
     };
 
     CFileException(Cause cause, std::u16string_view fileName,

@@ -75,16 +75,18 @@ void Delete(const CUnicodeString& name);
 int Count();
 
 // Gives a file on disk its name in its folder, where others see it. It still counts as temporary, and Delete removes
-// it.
+// it. Its bytes are on the disk before it has the name, and the folder is synced after; a failure of that last step
+// cannot undo the link, and is a warning.
 void Link(const CUnicodeString& name);
 
 // A linked file stays under its name and no longer counts as temporary. Any other file goes.
 void Keep(const CUnicodeString& name) noexcept;
 
-// Moves the file to the target in one atomic step; an existing target keeps its permissions. A target that is
-// read-only, or open with FileMode::DenyWrite, is refused. After a failure both files are as they were. A target that
-// is not temporary is on the disk once this returns, and its folder is synced; a failure of that last step cannot undo
-// the replacement, and is a warning.
+// Moves the file to the target in one atomic step; an existing target keeps its permissions. A target that is a link
+// stays one, and the file behind it is replaced. A target that is read-only, open with FileMode::DenyWrite, or a link
+// that leads nowhere, is refused. After a failure both files are as they were. A target that is not temporary is on the
+// disk once this returns, and its folder is synced; a failure of that last step cannot undo the replacement, and is a
+// warning.
 void MakePermanent(const CUnicodeString& name, const CUnicodeString& target);
 
 } // namespace KestObjects::UnicodeTempFile

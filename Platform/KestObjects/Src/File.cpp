@@ -49,6 +49,8 @@ std::string_view Describe(Cause cause)
         return "The disk is full.";
     case Cause::EndOfFile:
         return "It ends too early.";
+    case Cause::DanglingLink:
+        return "It is a link to a file that does not exist.";
     case Cause::System:
         break;
     }

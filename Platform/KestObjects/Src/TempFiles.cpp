@@ -331,6 +331,40 @@ bool PutInPlace(const CTempFileEntry& file, const std::string& path, bool exists
     return true;
 }
 
+// The folder of a file that is to get its name there. It is synced after that, so that the name survives a power cut.
+class CSyncedFolder {
+public:
+    CSyncedFolder() = default;
+    CSyncedFolder(const CSyncedFolder&) = delete;
+    CSyncedFolder& operator=(const CSyncedFolder&) = delete;
+
+    // Before the file gets its name, so that a failure here changes nothing. A folder that we may not read cannot be
+    // synced, but its files can be named.
+    void Open(const CUnicodeString& file, std::u16string_view caller)
+    {
+        m_name = UnicodeFileSystem::GetDrivePath(file);
+        m_folder.Descriptor = open(FolderOf(ToSystemPath(file)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        CheckSystemCall(m_folder.Descriptor >= 0 || errno == EACCES, caller);
+    }
+
+    // The file has its name already, and that cannot be taken back.
+    void Sync() const
+    {
+        if (m_folder.Descriptor >= 0)
+            RunOrWarn([&] { CheckSystemCall(fsync(m_folder.Descriptor) == 0 || errno == EINVAL, m_name); });
+    }
+
+private:
+    CUnicodeString m_name;
+    CDescriptor m_folder;
+};
+
+// Its bytes reach the disk before its name does, so that a power cut never leaves the name on a file that is short.
+void SyncData(const CTempFileEntry& file, std::u16string_view name)
+{
+    CheckSystemCall(fdatasync(file.File->Descriptor) == 0, name);
+}
+
 // The file that a temporary one is to become.
 class CReplacedFile {
 public:
@@ -347,7 +381,6 @@ public:
 
 private:
     bool TakeOver(const CUnicodeString& name, const CTempFileEntry& replacement) const;
-    void SyncFolder() const;
 
     const CUnicodeString& m_name;
     std::u16string m_nameInErrors;
@@ -355,7 +388,7 @@ private:
     CUnicodeString m_realName;                 // a link stays, and the file behind it is replaced
     bool m_exists = false;
     struct stat m_status = {};
-    CDescriptor m_folder; // to be synced after the rename, so that the new file survives a power cut
+    CSyncedFolder m_folder;
     CFileExt m_claim;
 };
 
@@ -373,9 +406,12 @@ CReplacedFile::CReplacedFile(const CUnicodeString& name)
         const std::string realPath = ToSystemPath(m_realName);
         m_exists = stat(realPath.c_str(), &m_status) == 0;
 
-        // A folder that we may not read cannot be synced, but its files can be replaced.
-        m_folder.Descriptor = open(FolderOf(realPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        CheckSystemCall(m_folder.Descriptor >= 0 || errno == EACCES, m_nameInErrors);
+        // A link that leads nowhere is neither replaced, as a rename would do, nor followed to a file that the caller
+        // did not name; a file that is linked into its place could take neither way.
+        struct stat link = {};
+        if (!m_exists && lstat(realPath.c_str(), &link) == 0)
+            throw CFileException(CFileException::Cause::DanglingLink, m_name);
+        m_folder.Open(m_realName, m_nameInErrors);
     }
 
     // Refuses a file that we may not write, and keeps readers off it until it is replaced.
@@ -394,11 +430,11 @@ bool CReplacedFile::ReplaceWith(const CUnicodeString& name, const CTempFileEntry
     if (m_temporary.has_value())
         return TakeOver(name, replacement);
 
-    CheckSystemCall(fdatasync(descriptor) == 0, m_nameInErrors);
+    SyncData(replacement, m_nameInErrors);
     if (!PutInPlace(replacement, ToSystemPath(m_realName), m_exists, m_nameInErrors))
         return false;
     tempFiles.Remove(name);
-    SyncFolder();
+    m_folder.Sync();
     return true;
 }
 
@@ -434,17 +470,6 @@ void CReplacedFile::ReplaceWithCopyOf(const CUnicodeString& name) const
     } catch (...) {
         RunOrWarn([&] { UnicodeTempFile::Delete(copy); });
         throw;
-    }
-}
-
-// The file is replaced already, and that cannot be taken back.
-void CReplacedFile::SyncFolder() const
-{
-    if (m_folder.Descriptor >= 0) {
-        RunOrWarn([&] {
-            CheckSystemCall(fsync(m_folder.Descriptor) == 0 || errno == EINVAL,
-                            UnicodeFileSystem::GetDrivePath(m_realName));
-        });
     }
 }
 
@@ -524,12 +549,16 @@ void Link(const CUnicodeString& name)
     Assert(entry.has_value() && entry->File != nullptr);
     auto path = std::make_shared<const std::string>(ToSystemPath(name));
     const std::u16string nameInErrors = GetNameInErrors(name);
+    CSyncedFolder folder;
+    folder.Open(name, nameInErrors);
+    SyncData(*entry, nameInErrors);
     if (!PutInPlace(*entry, *path, false, nameInErrors))
         throw CFileException(EXDEV, nameInErrors);
     entry->Path = std::move(path);
     entry->IsNamed = true;
     entry->NameInErrors = nullptr;
     tempFiles.Set(name, std::move(*entry));
+    folder.Sync();
 }
 
 void Keep(const CUnicodeString& name) noexcept
