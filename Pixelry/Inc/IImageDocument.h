@@ -92,8 +92,10 @@ public:
                              const KestObjects::CArray<CRectWithValue>& paintBoxes, IPrepareImageMode* mode) = 0;
 
     // Conversions of coordinates between the images, in place; both images must exist. Rectangles must lie inside their
-    // image and are clipped to the other, while a point may lie anywhere. A rectangle becomes the bounding one of its
-    // corners. A list becomes the horizontal bands that cover its union, so its length may change.
+    // image and are clipped to the other, while a point may lie anywhere. A pixel converts to the pixel where deskewing
+    // puts it, and a rectangle to the bounds of where deskewing puts its pixels; between pages of different sizes a
+    // rectangle becomes the bounding one of its scaled corners. A list becomes the horizontal bands that cover its
+    // union, so its length may change.
     virtual void ConvertRects(ImageType from, ImageType to, KestObjects::CArray<CRect>* rects) = 0;
     virtual void ConvertRect(ImageType from, ImageType to, CRect* rect) = 0;
     virtual void ConvertPoint(ImageType from, ImageType to, CPoint* point) = 0;
