@@ -80,8 +80,9 @@ public:
     CRect GetSourceBounds(const CRect& window) const;
 
 private:
-    // The strip of any column, counted from the strip of column 0.
-    int64_t StripOf(int64_t column) const;
+    // The drift of any column from column 0, or of any line from the top line, in whole steps: the strip of a column,
+    // and the shift of a line for a positive tangent.
+    int64_t DriftOf(int64_t position) const;
 
     rational m_tangent;
     int64_t m_rise; // the magnitude of the numerator

@@ -84,22 +84,20 @@ std::span<const CSkewStrip> CSkewGeometry::StripsWithin(int left, int right) con
     return {first, end};
 }
 
-// The drift at the middle of the column, rounded half up.
-int64_t CSkewGeometry::StripOf(int64_t column) const
+// At the middle of the column or line, rounded half up.
+int64_t CSkewGeometry::DriftOf(int64_t position) const
 {
-    return FloorDiv(m_rise * (2 * column + 1) + m_run, 2 * m_run);
+    return FloorDiv(m_rise * (2 * position + 1) + m_run, 2 * m_run);
 }
 
 int64_t CSkewGeometry::ColumnDrop(int64_t column) const
 {
-    return m_tangent > 0 ? m_totalDrop - StripOf(column) : StripOf(column);
+    return m_tangent > 0 ? m_totalDrop - DriftOf(column) : DriftOf(column);
 }
 
-// The drift at the middle of the line, rounded half up.
 int64_t CSkewGeometry::LineShift(int64_t line) const
 {
-    const int64_t drift = FloorDiv(m_rise * (2 * line + 1) + m_run, 2 * m_run);
-    return m_tangent > 0 ? drift : m_totalShift - drift;
+    return m_tangent > 0 ? DriftOf(line) : m_totalShift - DriftOf(line);
 }
 
 // Each shear is monotonic, so the pixels at the ends of a rectangle move least and furthest.

@@ -27,6 +27,12 @@ bool IsScaled(ImageType derived)
     return derived == Color || derived == Preview;
 }
 
+// The point by which a region is carried along when it is sheared. The region is not empty.
+CPoint GetReferencePoint(const CRegion& region)
+{
+    return {std::ranges::min(region, {}, &CRect::left).left, region.First().top};
+}
+
 // A file with one main page shows it under two types.
 ImageType GetEffectiveType(CImageDocumentCommon& document, ImageType type)
 {
@@ -186,11 +192,6 @@ void CCoordinatesConverter::TakeStep(CStep step, CRegion& region) const
         region.ShearVertical(slope);
     else
         region.ShearHorizontal(slope);
-}
-
-CPoint GetReferencePoint(const CRegion& region)
-{
-    return {std::ranges::min(region, {}, &CRect::left).left, region.First().top};
 }
 
 CRegion ConvertDeskewedRegionToBilevel(CImageDocumentCommon& document, CRegion region)

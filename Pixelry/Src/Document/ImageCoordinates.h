@@ -54,8 +54,5 @@ private:
     std::optional<CSkewGeometry> m_colorGeometry;
 };
 
-// The point by which a region is carried along when it is sheared. The region is not empty.
-CPoint GetReferencePoint(const CRegion& region);
-
 // A region of DeskewedBilevel on Bilevel. Unlike the conversion of a list, it moves the region once for both shears.
 CRegion ConvertDeskewedRegionToBilevel(CImageDocumentCommon& document, CRegion region);
