@@ -97,6 +97,8 @@ CTiffPage CPageTagReader::Read()
     ReadRowsPerStrip();
     ReadResolution();
     ReadDepth();
+    // A page with a tile width has tiles in place of strips, and of the stream of a JPEG page, whatever else it has.
+    CheckSupported(m_entries.FindEntry(TiffTag::TileWidth) == nullptr);
     if (m_page.Compression == TiffCompression::Jpeg)
         ReadJpegHeader();
     ReadStrips();
@@ -271,9 +273,6 @@ void CPageTagReader::ReadJpegHeader()
 
 void CPageTagReader::ReadStrips()
 {
-    // A page with a tile width has tiles in place of strips, whatever else it has.
-    CheckSupported(m_entries.FindEntry(TiffTag::TileWidth) == nullptr);
-
     const int stripCount = CeilDiv(m_page.Height, m_page.RowsPerStrip);
     const CTiffEntry& offsets = Integers(Required(TiffTag::StripOffsets), stripCount);
     const CTiffEntry* const sizes = m_entries.FindEntry(TiffTag::StripByteCounts);

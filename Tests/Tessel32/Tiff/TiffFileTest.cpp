@@ -99,6 +99,7 @@ TEST_F(TiffFile, MalformedAndUnsupportedTagsAreToldApart)
         {{{TIFFTAG_COMPRESSION, Longs({1})}}, InvalidTiff},
         {{{TIFFTAG_COMPRESSION, Shorts({7})}}, UnsupportedTiff},
         {{{TIFFTAG_COMPRESSION, Shorts({6})}}, InvalidTiff},
+        {{{TIFFTAG_COMPRESSION, Shorts({6})}, {TIFFTAG_TILEWIDTH, Longs({16})}}, UnsupportedTiff},
         {{{TIFFTAG_PHOTOMETRIC, Shorts({5})}}, UnsupportedTiff},
         {{{TIFFTAG_FILLORDER, Shorts({3})}}, UnsupportedTiff},
         {{{TIFFTAG_GROUP3OPTIONS, Longs({2})}}, UnsupportedTiff},
