@@ -7,15 +7,8 @@ constexpr int64_t BufferBytes = 32768;
 constexpr int MarkerBytes = 2;
 using CMarker = std::array<uint8_t, MarkerBytes>;
 
-constexpr uint8_t MarkerPrefix = 0xFF;
-constexpr int RestartCodeCount = 8;
-constexpr CMarker Restart{MarkerPrefix, JPEG_RST0};
-constexpr CMarker EndOfImage{MarkerPrefix, JPEG_EOI};
-
-bool IsRestartCode(int code)
-{
-    return code >= JPEG_RST0 && code < JPEG_RST0 + RestartCodeCount;
-}
+constexpr CMarker Restart{JpegMarkerPrefix, JPEG_RST0};
+constexpr CMarker EndOfImage{JpegMarkerPrefix, JPEG_EOI};
 
 // The markers that are supplied have no place in the count of those in the file.
 boolean AcceptAnyRestartMarker(j_decompress_ptr decompressor, int expectedNumber)
@@ -94,7 +87,7 @@ bool CJpegFileSource::HasRestartMarkerAt(int64_t position)
     CMarker marker{};
     m_file.Seek(std::max<int64_t>(position, 0));
     m_file.Read(marker);
-    return marker[0] == MarkerPrefix && IsRestartCode(marker[1]);
+    return marker[0] == JpegMarkerPrefix && IsRestartCode(marker[1]);
 }
 
 std::span<const uint8_t> CJpegFileSource::Peek()

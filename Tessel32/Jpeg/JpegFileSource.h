@@ -3,6 +3,15 @@
 #include "FilePumps.h"
 #include "JpegLibrary.h"
 
+// The byte that begins every marker.
+inline constexpr uint8_t JpegMarkerPrefix = 0xFF;
+
+constexpr bool IsRestartCode(int code)
+{
+    constexpr int RestartCodeCount = 8;
+    return code >= JPEG_RST0 && code < JPEG_RST0 + RestartCodeCount;
+}
+
 // Feeds a decompressor from a file: at first the whole of it. Where the data ends it supplies an end-of-image marker,
 // so a truncated stream reads to its last line.
 class CJpegFileSource : public jpeg_source_mgr {

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr uint8_t MarkerPrefix = 0xFF;
 constexpr uint8_t StuffedZero = 0x00;
 
 // The codes of the markers that the library reads between its scans, and the first frame marker, below which it knows
@@ -12,7 +11,6 @@ constexpr uint8_t StuffedZero = 0x00;
 constexpr uint8_t FirstFrameMarker = 0xC0;
 constexpr uint8_t HuffmanTablesMarker = 0xC4;
 constexpr uint8_t ArithmeticConditioningMarker = 0xCC;
-constexpr uint8_t LastRestartMarker = JPEG_RST0 + 7;
 constexpr uint8_t ScanMarker = 0xDA;
 constexpr uint8_t QuantizationTablesMarker = 0xDB;
 constexpr uint8_t LineCountMarker = 0xDC;
@@ -37,7 +35,7 @@ bool HasSegment(uint8_t marker)
 // marker. An unknown one between two scans makes it refuse the stream anyway.
 bool StandsAlone(uint8_t marker)
 {
-    return marker < FirstFrameMarker || (marker >= JPEG_RST0 && marker <= LastRestartMarker);
+    return marker < FirstFrameMarker || IsRestartCode(marker);
 }
 
 } // namespace
@@ -75,7 +73,7 @@ uint8_t CJpegScanReader::NextMarker()
 {
     for (;;) {
         const std::span<const uint8_t> bytes = m_source.Peek();
-        const size_t dataBytes = std::ranges::find(bytes, MarkerPrefix) - bytes.begin();
+        const size_t dataBytes = std::ranges::find(bytes, JpegMarkerPrefix) - bytes.begin();
         if (dataBytes == bytes.size()) {
             m_source.Skip(dataBytes);
             continue;
@@ -83,7 +81,7 @@ uint8_t CJpegScanReader::NextMarker()
 
         m_source.Skip(dataBytes + 1);
         uint8_t code = ReadByte();
-        while (code == MarkerPrefix)
+        while (code == JpegMarkerPrefix)
             code = ReadByte();
         if (code != StuffedZero)
             return code;
