@@ -17,9 +17,6 @@
 // The tangent as the correctors take it: both terms are halved until the denominator fits in 15 bits.
 rational NormalizeSkewTangent(rational tangent);
 
-// The whole steps by which a normalized tangent drifts, either way, over a length of at least 1.
-int GetSkewShift(rational tangent, int length);
-
 // Columns that the vertical shear moves down alike.
 struct CSkewStrip {
     int Left;

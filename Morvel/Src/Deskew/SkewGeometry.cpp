@@ -22,6 +22,18 @@ int LastOf(int begin, int end)
     return std::max(begin, end - 1);
 }
 
+// The whole steps of the drift at the middle of a column or line, rounded half up.
+int64_t DriftAt(int64_t rise, int64_t run, int64_t position)
+{
+    return FloorDiv(rise * (2 * position + 1) + run, 2 * run);
+}
+
+// Over a length of at least 1: the drift of its last column or line.
+int GetTotalDrift(rational tangent, int length)
+{
+    return static_cast<int>(DriftAt(std::abs(tangent.Numerator()), tangent.Denominator(), length - 1));
+}
+
 } // namespace
 
 rational NormalizeSkewTangent(rational tangent)
@@ -36,13 +48,6 @@ rational NormalizeSkewTangent(rational tangent)
     return {numerator, denominator};
 }
 
-int GetSkewShift(rational tangent, int length)
-{
-    const int64_t rise = std::abs(tangent.Numerator());
-    const int64_t run = tangent.Denominator();
-    return static_cast<int>((rise * (2 * int64_t{length} - 1) + run) / (2 * run));
-}
-
 CSkewGeometry::CSkewGeometry(rational tangent, CSize pageSize)
     : m_tangent(NormalizeSkewTangent(tangent))
     , m_rise(std::abs(m_tangent.Numerator()))
@@ -50,8 +55,8 @@ CSkewGeometry::CSkewGeometry(rational tangent, CSize pageSize)
     , m_pageSize(pageSize)
 {
     Assert(pageSize.cx >= 1 && pageSize.cy >= 1);
-    m_totalDrop = GetSkewShift(m_tangent, pageSize.cx);
-    m_totalShift = GetSkewShift(m_tangent, ShearedSize().cy);
+    m_totalDrop = GetTotalDrift(m_tangent, pageSize.cx);
+    m_totalShift = GetTotalDrift(m_tangent, ShearedSize().cy);
 
     // The first column of a strip is the first whose drift rounds to its number of steps.
     for (int strip = 0, left = 0; strip <= m_totalDrop; ++strip) {
@@ -66,7 +71,7 @@ CSkewGeometry::CSkewGeometry(rational tangent, CSize pageSize)
 
 CSkewGeometry CSkewGeometry::OfShearedPage(rational tangent, CSize shearedSize)
 {
-    const int totalDrop = GetSkewShift(NormalizeSkewTangent(tangent), shearedSize.cx);
+    const int totalDrop = GetTotalDrift(NormalizeSkewTangent(tangent), shearedSize.cx);
     return {tangent, {shearedSize.cx, shearedSize.cy - totalDrop}};
 }
 
@@ -84,10 +89,9 @@ std::span<const CSkewStrip> CSkewGeometry::StripsWithin(int left, int right) con
     return {first, end};
 }
 
-// At the middle of the column or line, rounded half up.
 int64_t CSkewGeometry::DriftOf(int64_t position) const
 {
-    return FloorDiv(m_rise * (2 * position + 1) + m_run, 2 * m_run);
+    return DriftAt(m_rise, m_run, position);
 }
 
 int64_t CSkewGeometry::ColumnDrop(int64_t column) const
