@@ -262,6 +262,32 @@ std::string DescribePixel(CPoint pixel, const char* conversion, const Converted&
     return testing::PrintToString(pixel) + " " + conversion + " " + testing::PrintToString(converted);
 }
 
+// A pixel as a rectangle, as a list of one and as a point, converted to the parent or from it.
+struct CConvertedPixel {
+    CRect Rect;
+    CArray<CRect> Rects;
+    CPoint Point;
+};
+
+enum class Toward { Parent, SubDocument };
+
+CConvertedPixel ConvertPixel(IImageDocument& subDocument, CPoint pixel, Toward toward)
+{
+    constexpr ImageType Bilevel = ImageType::Bilevel;
+    CConvertedPixel converted{{pixel.x, pixel.y, pixel.x + 1, pixel.y + 1}, {}, pixel};
+    converted.Rects = {converted.Rect};
+    if (toward == Toward::Parent) {
+        subDocument.ConvertRectToParent(Bilevel, Bilevel, &converted.Rect);
+        subDocument.ConvertRectsToParent(Bilevel, Bilevel, &converted.Rects);
+        subDocument.ConvertPointToParent(Bilevel, Bilevel, &converted.Point);
+    } else {
+        subDocument.ConvertRectFromParent(Bilevel, Bilevel, &converted.Rect);
+        subDocument.ConvertRectsFromParent(Bilevel, Bilevel, &converted.Rects);
+        subDocument.ConvertPointFromParent(Bilevel, Bilevel, &converted.Point);
+    }
+    return converted;
+}
+
 // The conversions tell which pixels of the parent each pixel of a sub-document is made of, and the pages must agree:
 // a reduction makes a pixel black when some of its pixels are black and white when some are white, and an enlargement
 // copies one of them. That holds to the pixel after cuts, turns and reductions by whole factors, and after a zoom by
@@ -279,12 +305,7 @@ void ExpectPixelsComeFromWhereTheConversionsSay(IImageDocument& subDocument, con
     subDocument.ConvertRectToParent(Bilevel, Bilevel, &area);
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
-            CRect rect{x, y, x + 1, y + 1};
-            CArray<CRect> rects{rect};
-            CPoint point{x, y};
-            subDocument.ConvertRectFromParent(Bilevel, Bilevel, &rect);
-            subDocument.ConvertRectsFromParent(Bilevel, Bilevel, &rects);
-            subDocument.ConvertPointFromParent(Bilevel, Bilevel, &point);
+            const auto [rect, rects, point] = ConvertPixel(subDocument, {x, y}, Toward::SubDocument);
             faults.Expect(rects == CArray<CRect>{rect}, [&] {
                 return DescribePixel({x, y}, "in a list from the parent", rects);
             });
@@ -302,12 +323,7 @@ void ExpectPixelsComeFromWhereTheConversionsSay(IImageDocument& subDocument, con
 
     for (int y = 0; y < page.Height; ++y) {
         for (int x = 0; x < page.Width; ++x) {
-            CRect rect{x, y, x + 1, y + 1};
-            CArray<CRect> rects{rect};
-            CPoint point{x, y};
-            subDocument.ConvertRectToParent(Bilevel, Bilevel, &rect);
-            subDocument.ConvertRectsToParent(Bilevel, Bilevel, &rects);
-            subDocument.ConvertPointToParent(Bilevel, Bilevel, &point);
+            const auto [rect, rects, point] = ConvertPixel(subDocument, {x, y}, Toward::Parent);
             const bool isBlack = page.IsBlack(x, y);
             faults.Expect(Shows(ShadesWithin(parent, rect), isBlack), [&] {
                 return DescribePixel({x, y}, "to the parent", rect);
