@@ -15,7 +15,7 @@ void CheckImage(bool isValid, std::source_location location = std::source_locati
         GenCheck(ERR_IMG_INVALID_MEMORY_IMAGE, location);
 }
 
-MemoryImageFormat GetMemoryImageFormat(const MemoryImageDescription& description)
+MemoryImageFormat GetMemoryImageColorType(const MemoryImageDescription& description)
 {
     if (description.Kind == MemoryImageKind::RunLength)
         return ImageColorType::RLE;
@@ -62,7 +62,7 @@ size_t MeasureRunLengthLine(const uint8_t* line, size_t limitBytes, int width)
 
 CPageLayout GetMemoryImageLayout(const MemoryImageDescription& description)
 {
-    return {GetMemoryImageFormat(description), description.Width, description.Height,
+    return {GetMemoryImageColorType(description), description.Width, description.Height,
             CResolution(description.XResolution, description.YResolution)};
 }
 
