@@ -177,7 +177,7 @@ TEST_F(Files, ATemporaryFileHasNoNameUntilItIsLinked)
     EXPECT_EQ(UnicodeFileSystem::GetAttributes(name), FileAttributes::Archive);
     EXPECT_TRUE(UnicodeFileSystem::AccessFile(name, FileAccess::Write));
 
-    UnicodeTempFile::Link(name);
+    UnicodeTempFile::Link(std::span(&name, 1));
     EXPECT_THAT(m_folder.Files(), ElementsAre(testing::StartsWith("Img"), "page"));
     EXPECT_EQ(m_folder.Read(ToUtf8(name)), NewBytes);
     EXPECT_EQ(Permissions(ToUtf8(name)), Permissions("page"));
@@ -203,7 +203,7 @@ TEST_F(Files, NoTemporaryFileOutlivesItsProcess)
 TEST_F(Files, ATemporaryFileIsPrivateUntilItBecomesANewFile)
 {
     const CUnicodeString name = Filled(UnicodeTempFile::New(u"Img"));
-    UnicodeTempFile::Link(name);
+    UnicodeTempFile::Link(std::span(&name, 1));
     EXPECT_THAT(m_folder.TempFiles(), ElementsAre(testing::StartsWith("Img")));
     EXPECT_EQ(Permissions(ToUtf8(name)), perms::owner_read | perms::owner_write);
 
