@@ -352,9 +352,9 @@ TEST_F(SampleHost, AnErrorIsOneLineWithTheNameOfTheFile)
     const Bytes prepared = m_folder.Read("a-1.tif");
     const std::pair<std::string, std::string> cases[] = {
         {"info missing.tif", "missing.tif: "},          {"info noise.tif", "noise.tif: "},
-        {"info a.tif >/dev/full", "a.tif: "},           {"prepare noise.tif .", "noise.tif: "},
+        {"info a.tif >/dev/full", "standard output"},   {"prepare noise.tif .", "noise.tif: "},
         {"prepare a.tif scan.jpg/out", "scan.jpg/out"}, {"prepare --resolution 1x10000 a.tif .", "a.tif: "},
-        {"render scan.jpg b.png", "scan.jpg: "},        {"render a-1.tif missing/b.png", "missing/: "},
+        {"render scan.jpg b.png", "scan.jpg: "},        {"render a-1.tif missing/b.png", "missing/b.png: "},
         {"render a-1.tif a-1.tif", "a-1.tif: "},        {"render --zoom 30000/1 a-1.tif b.png", "a-1.tif: "},
     };
     for (const auto& [arguments, mention] : cases)
