@@ -123,8 +123,8 @@ void SyncFolder(const path& folder)
     if (descriptor >= 0)
         close(descriptor);
     if (!isSynced)
-        std::cerr << "pixelry: " << folder.string() << ": The new names may not survive a crash: " << std::strerror(error)
-                  << ".\n";
+        std::cerr << "pixelry: " << folder.string()
+                  << ": The new names may not survive a crash: " << std::strerror(error) << ".\n";
 }
 
 } // namespace

@@ -43,7 +43,8 @@ protected:
     // The prelude is shell text that sets the host's limits or its environment.
     FILE* Start(const std::string& arguments, const std::string& prelude = {}) const
     {
-        const std::string command = "cd '" + m_folder.Path() + "' && " + prelude + " '" SAMPLE_HOST "' 2>&1 " + arguments;
+        const std::string command =
+            "cd '" + m_folder.Path() + "' && " + prelude + " '" SAMPLE_HOST "' 2>&1 " + arguments;
         return popen(command.c_str(), "r");
     }
 
@@ -292,6 +293,14 @@ std::vector<CJournalCall> ReadJournal(const std::string& path)
     return calls;
 }
 
+// Shell text that has the host write down the calls that sync files and name them. A sanitizer would refuse a library
+// that is loaded before its own.
+std::string JournalPrelude(const std::string& journal)
+{
+    return "PIXELRY_CALL_JOURNAL='" + journal
+           + "' LD_PRELOAD='" CALL_JOURNAL "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"";
+}
+
 ino_t FileNumber(const std::string& path)
 {
     struct stat status = {};
@@ -305,10 +314,9 @@ TEST_F(SampleHost, PrepareNamesItsResultsWithOneFolderSyncBetweenTheLinksAndTheR
 {
     constexpr int PageCount = 3;
     WriteTiff("book.tif", {64, 72, 80});
-    std::filesystem::create_directory(m_folder.Path("out"));
     const std::string journal = m_folder.Path("journal");
-    Finish(Start("prepare book.tif out", "PIXELRY_CALL_JOURNAL='" + journal + "' LD_PRELOAD='" CALL_JOURNAL
-                                             "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\""));
+    const COutcome outcome = Finish(Start("prepare book.tif out", JournalPrelude(journal)));
+    EXPECT_EQ(outcome.Status, Done) << outcome.Output;
     const std::vector<CJournalCall> calls = ReadJournal(journal);
 
     const auto isNaming = [](const CJournalCall& call) { return call.Call == "name"; };
@@ -328,9 +336,10 @@ TEST_F(SampleHost, PrepareNamesItsResultsWithOneFolderSyncBetweenTheLinksAndTheR
     // Each result is on the disk before the library links it.
     for (int page = 1; page <= PageCount; ++page) {
         const ino_t file = FileNumber(m_folder.Path("out/book-" + std::to_string(page) + ".tif"));
-        EXPECT_TRUE(std::any_of(calls.begin(), firstLink, [file](const CJournalCall& call) {
+        const auto isSyncOfFile = [file](const CJournalCall& call) {
             return call.Call == "datasync" && call.File == file;
-        })) << "page " << page;
+        };
+        EXPECT_TRUE(std::any_of(calls.begin(), firstLink, isSyncOfFile)) << "page " << page;
     }
 }
 

@@ -183,7 +183,8 @@ TEST_F(Files, ATemporaryFileThatCannotBeMadeNamesItsTargetOrElseItsFolder)
     const CUnicodeString missing = m_folder.Name("missing");
     const std::pair<std::function<void()>, CUnicodeString> cases[] = {
         {[&] { UnicodeTempFile::NewInDir(missing, u"Img"); }, missing},
-        {[&] { UnicodeTempFile::NewInDir(missing, u"Img", m_folder.Name("missing/page")); }, m_folder.Name("missing/page")},
+        {[&] { UnicodeTempFile::NewInDir(missing, u"Img", m_folder.Name("missing/page")); },
+         m_folder.Name("missing/page")},
         {[&] {
              std::filesystem::create_directory(m_folder.Path("gone"));
              const CCurrentFolder current(m_folder.Path("gone"));

@@ -351,9 +351,10 @@ TEST_F(FolderSyncs, ThePagesOfAPrepareGetTheirNamesTogether)
         const ino_t file = FileNumber(ToUtf8(names[page]));
         EXPECT_EQ(firstNaming[page].Step, CFileStep::Naming);
         EXPECT_EQ(firstNaming[page].File, file);
-        EXPECT_TRUE(std::any_of(steps.begin(), firstNaming, [file](const CFileStep& step) {
+        const auto isSyncOfFile = [file](const CFileStep& step) {
             return step.Step == CFileStep::DataSync && step.File == file;
-        })) << "page " << page + 1;
+        };
+        EXPECT_TRUE(std::any_of(steps.begin(), firstNaming, isSyncOfFile)) << "page " << page + 1;
     }
     EXPECT_EQ(steps.back().Step, CFileStep::FolderSync);
     EXPECT_EQ(steps.back().File, FileNumber(m_folder.Path()));

@@ -3,6 +3,7 @@
 
 #include "Injection.h"
 
+#include <array>
 #include <bitset>
 #include <cerrno>
 #include <csignal>
@@ -12,7 +13,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <new>
-#include <array>
 #include <sys/mman.h>
 #include <sys/select.h>
 #include <sys/stat.h>

@@ -47,8 +47,8 @@ public:
     // The calls of the fault's kind so far.
     int CallCount() const;
 
-    // Those of the calls that succeeded so far, whatever the fault's kind, in their order: fdatasync, linkat, rename and
-    // fsync. Only the first steps are kept, as many as there is room for.
+    // Those of the calls that succeeded so far, whatever the fault's kind, in their order: fdatasync, linkat, rename
+    // and fsync. Only the first steps are kept, as many as there is room for.
     std::span<const CFileStep> FileSteps() const;
 };
 
