@@ -5,6 +5,7 @@
 #include "SaveFormats.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 
@@ -79,12 +80,30 @@ void RunCommand(const std::string& command, CArguments& arguments)
         throw std::runtime_error("Cannot write to the standard output.");
 }
 
-// A failure that concerns no file, or a temporary one, gets the name of the input in front.
-void ReportFailure(const std::string& message, const std::vector<std::string>& files)
+// The library names a file as it was given, or by its full path. The user knows it as they wrote it.
+std::string NameAsWritten(const std::string& named, const std::vector<std::string>& files)
 {
-    const auto isNamed = [&](const std::string& file) { return message.starts_with(file + ": "); };
-    const bool needsName = !files.empty() && std::ranges::none_of(files, isNamed);
-    std::cerr << "pixelry: " + (needsName ? files.front() + ": " : "") + message + '\n';
+    const auto isNamed = [&](const std::string& file) {
+        std::error_code fileError;
+        std::error_code namedError;
+        const std::filesystem::path written = std::filesystem::weakly_canonical(file, fileError);
+        return written == std::filesystem::weakly_canonical(named, namedError) && !fileError && !namedError;
+    };
+    const auto written = std::ranges::find_if(files, isNamed);
+    return written != files.end() ? *written : named;
+}
+
+// A failure of the library names the file that it concerns, once. One that concerns no file gets the name of the input
+// in front. The host's own failures name their files themselves.
+void ReportFailure(const CKestException& error, const std::vector<std::string>& files)
+{
+    const std::string named = ToUtf8(error.FileName());
+    std::string message = error.what();
+    if (!named.empty() && message.starts_with(named))
+        message.replace(0, named.size(), NameAsWritten(named, files));
+    else if (named.empty() && !files.empty())
+        message = files.front() + ": " + message;
+    std::cerr << "pixelry: " << message << '\n';
 }
 
 ExitStatus Run(const std::string& command, CArguments arguments)
@@ -98,10 +117,13 @@ ExitStatus Run(const std::string& command, CArguments arguments)
         std::cerr << "pixelry: " << error.what() << " See pixelry --help.\n";
         return ExitStatus::WrongUsage;
     } catch (const CAssertionException& error) {
-        ReportFailure(error.what(), arguments.Files());
+        ReportFailure(error, arguments.Files());
         return ExitStatus::Assertion;
+    } catch (const CKestException& error) {
+        ReportFailure(error, arguments.Files());
+        return ExitStatus::Error;
     } catch (const std::exception& error) {
-        ReportFailure(error.what(), arguments.Files());
+        std::cerr << "pixelry: " << error.what() << '\n';
         return ExitStatus::Error;
     }
 }

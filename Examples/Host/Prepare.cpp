@@ -1,10 +1,13 @@
 #include "Commands.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <unistd.h>
 
 using namespace KestObjects;
 using std::filesystem::path;
@@ -57,6 +60,28 @@ void ReadOption(const std::string& option, CArguments& arguments, IPrepareImageM
     }
 }
 
+// A link that leads nowhere stands where a folder should be, so creating one fails as if it existed.
+std::optional<path> FindDanglingLink(const path& folder)
+{
+    for (path part = folder; !part.empty() && part != part.parent_path(); part = part.parent_path()) {
+        std::error_code error;
+        if (std::filesystem::is_symlink(part, error) && !std::filesystem::exists(part, error))
+            return part;
+    }
+    return std::nullopt;
+}
+
+void CreateFolder(const path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error)
+        return;
+    if (const std::optional<path> link = FindDanglingLink(folder))
+        throw std::runtime_error(link->string() + ": It is a link to a folder that does not exist.");
+    throw std::system_error(error, "Cannot create the folder " + folder.string());
+}
+
 // Gives the file the first of base.tif, base_2.tif, base_3.tif ... that does not exist. The rename is the test, so
 // that no two processes get one name, and a process that is killed meanwhile leaves the file under one name or the
 // other.
@@ -71,7 +96,8 @@ path TakeFreeName(const std::string& file, const std::string& base)
     }
 }
 
-// The library gives its results random names. Those that cannot be renamed are removed.
+// The library gives its results random names. Those that cannot be renamed are removed. The folder is synced once, when
+// all have their names, so that the moment in which a crash could bring back the random ones stays short.
 void NameResults(const CArray<CUnicodeString>& results, const path& base)
 {
     try {
@@ -87,6 +113,20 @@ void NameResults(const CArray<CUnicodeString>& results, const path& base)
     }
 }
 
+// The results have their names already, and a failure cannot take them back, so it is a warning. A file system that
+// cannot sync a folder (EINVAL) keeps its names by other means.
+void SyncFolder(const path& folder)
+{
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool isSynced = descriptor >= 0 && (fsync(descriptor) == 0 || errno == EINVAL);
+    const int error = errno;
+    if (descriptor >= 0)
+        close(descriptor);
+    if (!isSynced)
+        std::cerr << "pixelry: " << folder.string()
+                  << ": The new names may not survive a crash: " << std::strerror(error) << ".\n";
+}
+
 } // namespace
 
 void Prepare(IPixelry& pixelry, CArguments& arguments)
@@ -98,12 +138,9 @@ void Prepare(IPixelry& pixelry, CArguments& arguments)
     const path input = files[0];
     const path folder = files[1];
 
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw std::system_error(error, "Cannot create the folder " + folder.string());
-
+    CreateFolder(folder);
     CArray<CUnicodeString> results;
     pixelry.ConvertPagesToFolder(ToUnicode(input.string()), ToUnicode(folder.string()), mode.Get(), results);
     NameResults(results, folder / input.stem());
+    SyncFolder(folder);
 }

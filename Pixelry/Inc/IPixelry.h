@@ -13,10 +13,12 @@
 // What the library writes has no name until it is whole. Its temporary files have none, so no one else sees them and a
 // process that ends in any way leaves none; each holds a descriptor while it lives. A file that takes the place of a
 // path that the host gives (a save, an export, a prepare, an import) gets it in one atomic step, and its folder is
-// synced after that. The files of ConvertPagesToFolder get their names when all of them are written, one after the
-// other, so a process that is killed between two of those steps leaves the first pages. Where a file system cannot make
-// files without a name, and for a moment while a file is replaced, a killed process may leave a hidden file (a dot, a
-// name ending in ".tmp", and "~"); the next process that writes into that folder removes it.
+// synced after that. The files of ConvertPagesToFolder are all on the disk before the first gets its name; then they
+// get their names one right after the other, and their folder is synced once. A process that is killed between two of
+// those links leaves the first pages under their random names, as one that is killed before its host has renamed them
+// leaves all of them. Where a file system cannot make files without a name, and on any file system for the moment
+// between the two calls that put a file in the place of an existing one, a killed process may leave a hidden file (a
+// dot, a name ending in ".tmp", and "~"); the next process that writes into that folder removes it.
 class IPixelry : public IKestUnknown {
 public:
     static constexpr GUID IID = MakePixelryIdentifier(0x6D1954D4);

@@ -19,7 +19,7 @@ public:
     // Makes a new file in the temporary folder. The holder must be empty.
     void Create(std::u16string_view prefix);
 
-    // The same in the folder of the file that it is to become.
+    // The same in the folder of the file that it is to become, which its failures name.
     void CreateBeside(const CUnicodeString& target, std::u16string_view prefix);
 
     bool IsEmpty() const { return m_name.empty(); }

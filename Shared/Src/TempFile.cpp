@@ -34,7 +34,7 @@ void CTempFile::CreateBeside(const CUnicodeString& target, std::u16string_view p
 {
     Assert(IsEmpty());
     const CUnicodeString folder = UnicodeFileSystem::NormalizePath(UnicodeFileSystem::GetDrivePath(target));
-    m_name = UnicodeTempFile::NewInDir(folder, prefix);
+    m_name = UnicodeTempFile::NewInDir(folder, prefix, target);
 }
 
 void CTempFile::MakePermanent(const CUnicodeString& target)

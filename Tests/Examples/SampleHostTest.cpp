@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <tiffio.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -37,9 +40,12 @@ protected:
 
     void TearDown() override { EXPECT_THAT(m_folder.TempFiles(), IsEmpty()); }
 
-    FILE* Start(const std::string& arguments) const
+    // The prelude is shell text that sets the host's limits or its environment.
+    FILE* Start(const std::string& arguments, const std::string& prelude = {}) const
     {
-        return popen(("cd '" + m_folder.Path() + "' && '" SAMPLE_HOST "' 2>&1 " + arguments).c_str(), "r");
+        const std::string command =
+            "cd '" + m_folder.Path() + "' && " + prelude + " '" SAMPLE_HOST "' 2>&1 " + arguments;
+        return popen(command.c_str(), "r");
     }
 
     static COutcome Finish(FILE* process)
@@ -85,6 +91,23 @@ protected:
             TIFFWriteEncodedStrip(file, 0, page.Samples.data(), std::ssize(page.Samples));
             TIFFWriteDirectory(file);
         }
+        TIFFClose(file);
+    }
+
+    // A black-and-white page of 200 dpi, which opens, and whose Group 4 coding is noise.
+    void WriteDamagedFax(const std::string& name) const
+    {
+        TIFF* const file = TIFFOpen(m_folder.Path(name).c_str(), "w");
+        TIFFSetField(file, TIFFTAG_IMAGEWIDTH, 64);
+        TIFFSetField(file, TIFFTAG_IMAGELENGTH, 40);
+        TIFFSetField(file, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(file, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(file, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+        TIFFSetField(file, TIFFTAG_XRESOLUTION, 200.0);
+        TIFFSetField(file, TIFFTAG_YRESOLUTION, 200.0);
+        Bytes noise = RandomBytes(200, 1);
+        TIFFWriteRawStrip(file, 0, noise.data(), std::ssize(noise));
+        TIFFWriteDirectory(file);
         TIFFClose(file);
     }
 
@@ -252,6 +275,74 @@ TEST_F(SampleHost, PrepareNamesTheResultsAndOverwritesNothing)
                                               "my book.v2.tif", "new", "scan.jpg"));
 }
 
+// A line of the journal of calls that sync files and name them.
+struct CJournalCall {
+    std::string Call; // datasync, sync or name
+    ino_t File = 0;
+};
+
+std::vector<CJournalCall> ReadJournal(const std::string& path)
+{
+    std::vector<CJournalCall> calls;
+    std::ifstream journal(path);
+    for (std::string line; std::getline(journal, line);) {
+        std::istringstream words(line);
+        CJournalCall& call = calls.emplace_back();
+        words >> call.Call >> call.File;
+    }
+    return calls;
+}
+
+// Shell text that has the host write down the calls that sync files and name them. A sanitizer would refuse a library
+// that is loaded before its own.
+std::string JournalPrelude(const std::string& journal)
+{
+    return "PIXELRY_CALL_JOURNAL='" + journal
+           + "' LD_PRELOAD='" CALL_JOURNAL "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"";
+}
+
+ino_t FileNumber(const std::string& path)
+{
+    struct stat status = {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+}
+
+// The library links its results and syncs the folder, then the host renames them and syncs it again. A crash between
+// the first link and the last rename can bring back names that no one knows, so nothing waits there but that one sync.
+TEST_F(SampleHost, PrepareNamesItsResultsWithOneFolderSyncBetweenTheLinksAndTheRenamesAndOneAfter)
+{
+    constexpr int PageCount = 3;
+    WriteTiff("book.tif", {64, 72, 80});
+    const std::string journal = m_folder.Path("journal");
+    const COutcome outcome = Finish(Start("prepare book.tif out", JournalPrelude(journal)));
+    EXPECT_EQ(outcome.Status, Done) << outcome.Output;
+    const std::vector<CJournalCall> calls = ReadJournal(journal);
+
+    const auto isNaming = [](const CJournalCall& call) { return call.Call == "name"; };
+    const auto firstLink = std::ranges::find_if(calls, isNaming);
+    const auto afterLastRename = std::find_if(calls.rbegin(), calls.rend(), isNaming).base();
+    std::vector<std::string> between;
+    for (auto call = firstLink; call < afterLastRename; ++call)
+        between.push_back(call->Call);
+    ASSERT_THAT(between, ElementsAre("name", "name", "name", "sync", "name", "name", "name"));
+
+    const ino_t folder = FileNumber(m_folder.Path("out"));
+    ASSERT_NE(afterLastRename, calls.end());
+    EXPECT_EQ(afterLastRename->Call, "sync");
+    EXPECT_EQ(afterLastRename->File, folder);
+    EXPECT_EQ(std::next(firstLink, PageCount)->File, folder);
+
+    // Each result is on the disk before the library links it.
+    for (int page = 1; page <= PageCount; ++page) {
+        const ino_t file = FileNumber(m_folder.Path("out/book-" + std::to_string(page) + ".tif"));
+        const auto isSyncOfFile = [file](const CJournalCall& call) {
+            return call.Call == "datasync" && call.File == file;
+        };
+        EXPECT_TRUE(std::any_of(calls.begin(), firstLink, isSyncOfFile)) << "page " << page;
+    }
+}
+
 TEST_F(SampleHost, ProcessesThatShareAFolderLoseNoResult)
 {
     constexpr int ProcessCount = 8;
@@ -344,6 +435,33 @@ TEST_F(SampleHost, WrongUsageIsToldInOneLineAndWritesNothing)
     EXPECT_THAT(m_folder.Files(), ElementsAre("a-1.tif", "a.tif", "scan.jpg"));
 }
 
+// The library may name a file by its full path, and the folder where a file was to be written is not the input.
+TEST_F(SampleHost, AFailureNamesTheFileThatItConcernsOnceAsItWasWritten)
+{
+    // No file may grow beyond 64 of the shell's blocks, which the host hears of as of a full disk.
+    constexpr const char* FullDisk = "trap '' XFSZ; ulimit -f 64;";
+    WriteDamagedFax("fax.tif");
+    Run("prepare --limit 150 scan.jpg .");
+    Run("render --image 1 scan-1.tif old.jpg");
+    const Bytes old = m_folder.Read("old.jpg");
+    std::filesystem::create_symlink("nowhere", m_folder.Path("dirlink"));
+    const std::array<std::string, 3> cases[] = {
+        {"", "render fax.tif out.png", "fax.tif: The image file is damaged or incomplete."},
+        {"", "render ./fax.tif out.png", "./fax.tif: The image file is damaged or incomplete."},
+        {FullDisk, "render --image 1 scan-1.tif old.jpg", "old.jpg: The file cannot be used. File too large."},
+        {FullDisk, "render --image 1 scan-1.tif new.bmp", "new.bmp: The file cannot be used. File too large."},
+        {"", "prepare fax.tif dirlink", "dirlink: It is a link to a folder that does not exist."},
+        {"", "prepare fax.tif dirlink/pages", "dirlink: It is a link to a folder that does not exist."},
+    };
+    for (const auto& [prelude, arguments, message] : cases) {
+        const COutcome outcome = Finish(Start(arguments, prelude));
+        EXPECT_EQ(outcome.Status, Error) << arguments;
+        EXPECT_EQ(outcome.Output, "pixelry: " + message + '\n') << arguments;
+    }
+    EXPECT_EQ(m_folder.Read("old.jpg"), old);
+    EXPECT_THAT(m_folder.Files(), ElementsAre("dirlink", "fax.tif", "old.jpg", "scan-1.tif", "scan.jpg"));
+}
+
 TEST_F(SampleHost, AnErrorIsOneLineWithTheNameOfTheFile)
 {
     m_folder.Write("noise.tif", RandomBytes(500, 1));
@@ -352,9 +470,9 @@ TEST_F(SampleHost, AnErrorIsOneLineWithTheNameOfTheFile)
     const Bytes prepared = m_folder.Read("a-1.tif");
     const std::pair<std::string, std::string> cases[] = {
         {"info missing.tif", "missing.tif: "},          {"info noise.tif", "noise.tif: "},
-        {"info a.tif >/dev/full", "a.tif: "},           {"prepare noise.tif .", "noise.tif: "},
+        {"info a.tif >/dev/full", "standard output"},   {"prepare noise.tif .", "noise.tif: "},
         {"prepare a.tif scan.jpg/out", "scan.jpg/out"}, {"prepare --resolution 1x10000 a.tif .", "a.tif: "},
-        {"render scan.jpg b.png", "scan.jpg: "},        {"render a-1.tif missing/b.png", "missing/: "},
+        {"render scan.jpg b.png", "scan.jpg: "},        {"render a-1.tif missing/b.png", "missing/b.png: "},
         {"render a-1.tif a-1.tif", "a-1.tif: "},        {"render --zoom 30000/1 a-1.tif b.png", "a-1.tif: "},
     };
     for (const auto& [arguments, mention] : cases)

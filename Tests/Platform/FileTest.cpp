@@ -115,19 +115,45 @@ TEST_F(Files, WhatIsNoFileIsRefusedWithoutWaiting)
     EXPECT_EQ(CauseOf([&] { CFileExt(m_page + u'\0' + u".tif", Read); }), Cause::System);
 }
 
-// A temporary file has no name on disk until it is in place, so its error names the file that it is to replace, or
-// else its folder.
+// In the folder, which is the current one until it ends.
+class CCurrentFolder {
+public:
+    explicit CCurrentFolder(const std::string& folder)
+        : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+
+    CCurrentFolder(const CCurrentFolder&) = delete;
+    CCurrentFolder& operator=(const CCurrentFolder&) = delete;
+    ~CCurrentFolder() { std::filesystem::current_path(m_previous); }
+
+private:
+    std::filesystem::path m_previous;
+};
+
+// A temporary file has no name on disk until it is in place, so its error names the file that it is to become, when it
+// is made for one, or else its folder.
 TEST_F(Files, AFullDiskIsReportedWithTheNameOfWhatTheUserCanFind)
 {
     const CUnicodeString newPage = m_folder.Name("new");
     const CUnicodeString inFolder = UnicodeTempFile::NewInDir(m_folder.Name(), u"Img");
+    const CUnicodeString forNewPage = UnicodeTempFile::NewInDir(m_folder.Name(), u"Img", newPage);
+    const CUnicodeString forTempFile = UnicodeTempFile::NewInDir(m_folder.Name(), u"Img", inFolder);
     const CUnicodeString inTempFolder = UnicodeTempFile::New(u"Img");
     const CUnicodeString privateFile = Filled(UnicodeTempFile::New(u"Img"));
+    const CUnicodeString inCurrentFolder = [&] {
+        const CCurrentFolder current(m_folder.Path());
+        return UnicodeTempFile::NewInDir({}, u"Img");
+    }();
     const std::pair<std::function<void()>, CUnicodeString> cases[] = {
         {[&] { CFileExt(m_page, Write | Create).Write(NewBytes); }, m_page},
         {[&] { Filled(inFolder); }, m_folder.Name()},
+        {[&] { Filled(forNewPage); }, newPage},
+        {[&] { Filled(forTempFile); }, m_folder.Name()},
         {[&] { Filled(inTempFolder); }, UnicodeFileSystem::GetTempFolder()},
         {[&] { UnicodeTempFile::MakePermanent(privateFile, newPage); }, newPage},
+        {[&] { Filled(inCurrentFolder); }, u"."},
     };
 
     rlimit previous = {};
@@ -148,8 +174,34 @@ TEST_F(Files, AFullDiskIsReportedWithTheNameOfWhatTheUserCanFind)
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_TRUE(UnicodeTempFile::IsTempFile(privateFile));
     EXPECT_THAT(m_folder.Files(), ElementsAre("page"));
-    for (const CUnicodeString& name : {inFolder, inTempFolder, privateFile})
+    for (const CUnicodeString& name : {inFolder, forNewPage, forTempFile, inTempFolder, privateFile, inCurrentFolder})
         UnicodeTempFile::Delete(name);
+}
+
+TEST_F(Files, ATemporaryFileThatCannotBeMadeNamesItsTargetOrElseItsFolder)
+{
+    const CUnicodeString missing = m_folder.Name("missing");
+    const std::pair<std::function<void()>, CUnicodeString> cases[] = {
+        {[&] { UnicodeTempFile::NewInDir(missing, u"Img"); }, missing},
+        {[&] { UnicodeTempFile::NewInDir(missing, u"Img", m_folder.Name("missing/page")); },
+         m_folder.Name("missing/page")},
+        {[&] {
+             std::filesystem::create_directory(m_folder.Path("gone"));
+             const CCurrentFolder current(m_folder.Path("gone"));
+             std::filesystem::remove(m_folder.Path("gone"));
+             UnicodeTempFile::NewInDir({}, u"Img");
+         },
+         u"."},
+    };
+    for (const auto& [make, name] : cases) {
+        try {
+            make();
+            ADD_FAILURE() << "A file was made for " << ToUtf8(name);
+        } catch (const CFileException& failure) {
+            EXPECT_EQ(ToUtf8(failure.FileName()), ToUtf8(name)) << failure.what();
+        }
+    }
+    EXPECT_EQ(UnicodeTempFile::Count(), 0);
 }
 
 TEST_F(Files, AReplacedFileKeepsItsPermissionsAndItsLinks)
@@ -177,7 +229,7 @@ TEST_F(Files, ATemporaryFileHasNoNameUntilItIsLinked)
     EXPECT_EQ(UnicodeFileSystem::GetAttributes(name), FileAttributes::Archive);
     EXPECT_TRUE(UnicodeFileSystem::AccessFile(name, FileAccess::Write));
 
-    UnicodeTempFile::Link(name);
+    UnicodeTempFile::Link(std::span(&name, 1));
     EXPECT_THAT(m_folder.Files(), ElementsAre(testing::StartsWith("Img"), "page"));
     EXPECT_EQ(m_folder.Read(ToUtf8(name)), NewBytes);
     EXPECT_EQ(Permissions(ToUtf8(name)), Permissions("page"));
@@ -203,7 +255,7 @@ TEST_F(Files, NoTemporaryFileOutlivesItsProcess)
 TEST_F(Files, ATemporaryFileIsPrivateUntilItBecomesANewFile)
 {
     const CUnicodeString name = Filled(UnicodeTempFile::New(u"Img"));
-    UnicodeTempFile::Link(name);
+    UnicodeTempFile::Link(std::span(&name, 1));
     EXPECT_THAT(m_folder.TempFiles(), ElementsAre(testing::StartsWith("Img")));
     EXPECT_EQ(Permissions(ToUtf8(name)), perms::owner_read | perms::owner_write);
 

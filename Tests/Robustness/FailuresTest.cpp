@@ -6,6 +6,9 @@
 #include "Operations.h"
 #include "PageFixtures.h"
 
+#include <set>
+#include <sys/stat.h>
+
 using testing::IsEmpty;
 
 namespace {
@@ -77,18 +80,27 @@ COutcome RunWithFault(const CCall& call, const CFault& fault)
     return {injection.CallCount(), nullptr};
 }
 
-// A temporary file has no name on disk until it is in place, so a file error names the host's own file, or the folder
-// where the disk is full.
-void ExpectNamesWhatTheHostCanFind(const CKestException& error)
+// What a host may be told of a file error.
+struct CNamesToFind {
+    const CScratchFolder& Folder;
+    bool MayNameFolder = false; // for files that are to get names of their own there
+};
+
+// A temporary file has no name on disk until it is in place, so a file error names the host's own file: the one to be
+// written or replaced, or the folder for files of names of their own. The temporary folder is named where it is full.
+void ExpectNamesWhatTheHostCanFind(const CKestException& error, const CNamesToFind& names)
 {
     const std::filesystem::path named = ToUtf8(error.FileName());
-    EXPECT_TRUE(std::filesystem::is_directory(named) || named.filename() == SourceName
+    std::error_code unlike;
+    const bool isFolder = std::filesystem::equivalent(named, names.Folder.Path(), unlike);
+    const bool isTempFolder = std::filesystem::is_directory(named) && !isFolder;
+    EXPECT_TRUE(isTempFolder || (isFolder && names.MayNameFolder) || named.filename() == SourceName
                 || named.filename() == TargetName)
         << error.what();
 }
 
 // The error must name the real cause: a good file is not to be called damaged for lack of memory.
-void ExpectErrorOf(SystemCalls calls, const std::exception_ptr& failure)
+void ExpectErrorOf(SystemCalls calls, const std::exception_ptr& failure, const CNamesToFind& names)
 {
     try {
         std::rethrow_exception(failure);
@@ -97,7 +109,7 @@ void ExpectErrorOf(SystemCalls calls, const std::exception_ptr& failure)
     } catch (const CKestException& error) {
         EXPECT_TRUE(error.Is(calls == SystemCalls::Allocations ? ERR_ALLOC : ERR_FILE)) << error.what();
         if (error.Is(ERR_FILE))
-            ExpectNamesWhatTheHostCanFind(error);
+            ExpectNamesWhatTheHostCanFind(error, names);
     }
 }
 
@@ -171,7 +183,8 @@ void Failures::RunDisturbed(const CFault& fault)
     const Leeway leeway = GetParam().Allowed;
 
     if (outcome.Failure) {
-        ExpectErrorOf(fault.Calls, outcome.Failure);
+        const bool addsFiles = m_after->Files.size() > m_before->Files.size();
+        ExpectErrorOf(fault.Calls, outcome.Failure, {m_folder, addsFiles});
         EXPECT_EQ(warnings, "");
     } else if (leeway != Leeway::ErrorDropped || fault.Calls == SystemCalls::Allocations || !state.IsModified) {
         EXPECT_EQ(state, m_after);
@@ -264,27 +277,89 @@ TEST_P(FolderSyncFailures, AFolderThatIsNotSyncedKeepsItsNewFileWithAWarning)
     FailEachCall(SystemCalls::FolderSyncs, FaultEffect::FailsOnce);
 }
 
-// A power cut after the call leaves no name on a file that is short: each that it puts in place was on the disk first.
-TEST_P(FolderSyncFailures, EachFileThatItPutsInPlaceIsOnTheDiskFirst)
+ino_t FileNumber(const std::string& path)
+{
+    struct stat status = {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+}
+
+// Of the files in the folder, which the steps of the calls name.
+std::set<ino_t> ReadFileNumbers(const CScratchFolder& folder)
+{
+    std::set<ino_t> numbers;
+    for (const std::string& name : folder.Files())
+        numbers.insert(FileNumber(folder.Path(name)));
+    return numbers;
+}
+
+// A power cut after the call leaves no name on a file that is short, and none that is lost: each file that it puts in
+// place was on the disk before it had a name there, and its folder is synced after that.
+TEST_P(FolderSyncFailures, EachFileThatItPutsInPlaceIsOnTheDiskBeforeItsName)
 {
     CStage stage(m_folder);
     const CCall call = GetParam().Arrange(stage);
-    const CFiles before = ReadFiles(m_folder);
+    const std::set<ino_t> before = ReadFileNumbers(m_folder);
+    const ino_t folder = FileNumber(m_folder.Path());
     const CInjection injection({.Calls = SystemCalls::FolderSyncs});
     call();
+    const std::span<const CFileStep> steps = injection.FileSteps();
 
-    CFiles added = ReadFiles(m_folder);
-    for (const Bytes& file : before) {
-        if (const auto kept = std::ranges::find(added, file); kept != added.end())
-            added.erase(kept);
-    }
+    std::vector<ino_t> added;
+    std::ranges::set_difference(ReadFileNumbers(m_folder), before, std::back_inserter(added));
     ASSERT_FALSE(added.empty());
-    EXPECT_GE(injection.DataSyncCount(), std::ssize(added));
+    for (const ino_t file : added) {
+        const auto isStep = [file](CFileStep::Kind kind) {
+            return [=](const CFileStep& step) { return step.Step == kind && step.File == file; };
+        };
+        const auto named = std::ranges::find_if(steps, isStep(CFileStep::Naming));
+        ASSERT_NE(named, steps.end()) << "A file of the folder got its name without the calls that are watched.";
+        EXPECT_TRUE(std::any_of(steps.begin(), named, isStep(CFileStep::DataSync)));
+        const auto lastNamed = std::find_if(steps.rbegin(), steps.rend(), isStep(CFileStep::Naming)).base();
+        EXPECT_TRUE(std::any_of(lastNamed, steps.end(), [&](const CFileStep& step) {
+            return step.Step == CFileStep::FolderSync && step.File == folder;
+        }));
+    }
     RemoveFiles();
 }
 
 INSTANTIATE_TEST_SUITE_P(, FolderSyncFailures, testing::ValuesIn(FolderSyncingOperations()),
                          testing::PrintToStringParamName());
+
+using FolderSyncs = CRobustnessTest;
+
+// A process that is killed while a prepare names its pages leaves them under names that no one knows, so that moment
+// waits for no sync: every page is on the disk before the first has its name, and the folder is synced once after
+// the last.
+TEST_F(FolderSyncs, ThePagesOfAPrepareGetTheirNamesTogether)
+{
+    constexpr int PageCount = 3;
+    const CUnicodeString source = m_folder.Name("book.tif");
+    WriteTiffPage(source, TextPage(64, 40), ImageColorType::Bitmap);
+    for (int page = 1; page < PageCount; ++page)
+        AppendTiffPage(source, TextPage(64, 40, 0, page + 1), ImageColorType::Bitmap);
+
+    CArray<CUnicodeString> names;
+    const CInjection injection({.Calls = SystemCalls::FolderSyncs});
+    TopObject()->ConvertPagesToFolder(source, m_folder.Name(), NewMode().Get(), names);
+    const std::span<const CFileStep> steps = injection.FileSteps();
+    ASSERT_EQ(names.Size(), PageCount);
+
+    const auto firstNaming = std::ranges::find(steps, CFileStep::Naming, &CFileStep::Step);
+    ASSERT_EQ(steps.end() - firstNaming, PageCount + 1);
+    for (int page = 0; page < PageCount; ++page) {
+        const ino_t file = FileNumber(ToUtf8(names[page]));
+        EXPECT_EQ(firstNaming[page].Step, CFileStep::Naming);
+        EXPECT_EQ(firstNaming[page].File, file);
+        const auto isSyncOfFile = [file](const CFileStep& step) {
+            return step.Step == CFileStep::DataSync && step.File == file;
+        };
+        EXPECT_TRUE(std::any_of(steps.begin(), firstNaming, isSyncOfFile)) << "page " << page + 1;
+    }
+    EXPECT_EQ(steps.back().Step, CFileStep::FolderSync);
+    EXPECT_EQ(steps.back().File, FileNumber(m_folder.Path()));
+    RemoveFiles();
+}
 
 // Drafts differ from files without a name in the calls that make, name and remove them, and not in what they allocate.
 using DraftFailures = Failures;

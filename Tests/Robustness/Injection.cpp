@@ -3,6 +3,7 @@
 
 #include "Injection.h"
 
+#include <array>
 #include <bitset>
 #include <cerrno>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <new>
 #include <sys/mman.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -29,8 +31,31 @@ constinit bool isInjecting = false;
 constinit bool lacksAnonymousFiles = false;
 constinit CFault currentFault;
 constinit int callCount = 0;
-constinit int dataSyncCount = 0;
 constinit std::bitset<FD_SETSIZE> writtenDescriptors;
+
+// Far more than any operation takes. Kept without allocating, so that the allocations counted are the library's.
+constinit std::array<CFileStep, 1024> fileSteps{};
+constinit int fileStepCount = 0;
+
+void NoteStep(CFileStep::Kind step, const struct stat& file)
+{
+    if (isInjecting && fileStepCount < std::ssize(fileSteps))
+        fileSteps[fileStepCount++] = {step, file.st_ino};
+}
+
+void NoteStepOf(CFileStep::Kind step, int descriptor)
+{
+    struct stat file = {};
+    if (fstat(descriptor, &file) == 0)
+        NoteStep(step, file);
+}
+
+void NoteNaming(int folder, const char* path)
+{
+    struct stat file = {};
+    if (fstatat(folder, path, &file, AT_SYMLINK_NOFOLLOW) == 0)
+        NoteStep(CFileStep::Naming, file);
+}
 
 // Counts the call, and sets errno when it is to fail.
 BEFORE_START bool Fails(SystemCalls calls, int error)
@@ -61,7 +86,7 @@ CInjection::CInjection(const CFault& fault)
 {
     currentFault = fault;
     callCount = 0;
-    dataSyncCount = 0;
+    fileStepCount = 0;
     writtenDescriptors.reset();
     isInjecting = true;
 }
@@ -76,9 +101,9 @@ int CInjection::CallCount() const
     return callCount;
 }
 
-int CInjection::DataSyncCount() const
+std::span<const CFileStep> CInjection::FileSteps() const
 {
-    return dataSyncCount;
+    return std::span(fileSteps).first(fileStepCount);
 }
 
 CWithoutAnonymousFiles::CWithoutAnonymousFiles()
@@ -113,31 +138,39 @@ int ftruncate(int descriptor, off_t length) noexcept
 }
 
 // No test cuts the power, so none waits for the disk.
-int fdatasync(int)
+int fdatasync(int descriptor)
 {
     if (Fails(SystemCalls::Writes, EIO))
         return -1;
-    if (isInjecting)
-        ++dataSyncCount;
+    NoteStepOf(CFileStep::DataSync, descriptor);
     return 0;
 }
 
 // The library syncs folders alone with it.
-int fsync(int)
+int fsync(int descriptor)
 {
-    return Fails(SystemCalls::FolderSyncs, EIO) ? -1 : 0;
+    if (Fails(SystemCalls::FolderSyncs, EIO))
+        return -1;
+    NoteStepOf(CFileStep::FolderSync, descriptor);
+    return 0;
 }
 
 int rename(const char* oldPath, const char* newPath) noexcept
 {
     static auto* const hidden = Hidden<int(const char*, const char*)>("rename");
-    return Fails(SystemCalls::Writes, ENOSPC) ? -1 : hidden(oldPath, newPath);
+    if (Fails(SystemCalls::Writes, ENOSPC) || hidden(oldPath, newPath) != 0)
+        return -1;
+    NoteNaming(AT_FDCWD, newPath);
+    return 0;
 }
 
 int linkat(int oldFolder, const char* oldPath, int newFolder, const char* newPath, int flags) noexcept
 {
     static auto* const hidden = Hidden<int(int, const char*, int, const char*, int)>("linkat");
-    return Fails(SystemCalls::Writes, ENOSPC) ? -1 : hidden(oldFolder, oldPath, newFolder, newPath, flags);
+    if (Fails(SystemCalls::Writes, ENOSPC) || hidden(oldFolder, oldPath, newFolder, newPath, flags) != 0)
+        return -1;
+    NoteNaming(newFolder, newPath);
+    return 0;
 }
 
 // A network file system tells only here that writes were lost. The descriptor is closed all the same.

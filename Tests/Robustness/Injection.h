@@ -4,6 +4,8 @@
 // itself, so the loader binds every library to them.
 
 #include <limits>
+#include <span>
+#include <sys/types.h>
 
 enum class SystemCalls {
     Writes,      // pwrite, ftruncate, fdatasync, rename, linkat, and close of a file that was written
@@ -26,6 +28,14 @@ struct CFault {
     int CallIndex = Never; // from 0
 };
 
+// What a call did that decides whether a file and its name survive a power cut.
+struct CFileStep {
+    enum Kind { DataSync, Naming, FolderSync };
+
+    Kind Step = DataSync;
+    ino_t File = 0; // the file that was synced or that got a name, or the folder that was synced
+};
+
 // The fault is in force while this object lives.
 class CInjection {
 public:
@@ -37,8 +47,9 @@ public:
     // The calls of the fault's kind so far.
     int CallCount() const;
 
-    // The times so far that a file's bytes were sent to the disk, whatever the fault's kind.
-    int DataSyncCount() const;
+    // Those of the calls that succeeded so far, whatever the fault's kind, in their order: fdatasync, linkat, rename
+    // and fsync. Only the first steps are kept, as many as there is room for.
+    std::span<const CFileStep> FileSteps() const;
 };
 
 // While it lives, no file system can make a file without a name (O_TMPFILE), as some network ones cannot.

@@ -107,7 +107,7 @@ void CImageDocument::ReplaceFile(const CUnicodeString& savedFile)
         throw CFileException(CFileException::Cause::NotReplaceable, m_fileName);
 
     const CUnicodeString folder = UnicodeFileSystem::GetDrivePath(UnicodeFileSystem::NormalizePath(m_fileName));
-    const CTempNameUse copy = m_tempNames.NewInDir(folder, ImageTempFilePrefix);
+    const CTempNameUse copy = m_tempNames.NewInDir(folder, ImageTempFilePrefix, m_fileName);
 
     // Others may be barred from the old file, so the copy is a private one until it gets that file's permissions.
     UnicodeFileSystem::CreateAnew(copy.Get());

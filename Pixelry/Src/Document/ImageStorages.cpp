@@ -7,9 +7,10 @@ CTempNameUse CTempFileNamesStorage::New(std::u16string_view prefix)
     return Adopt(CTempFile(UnicodeTempFile::New(prefix)));
 }
 
-CTempNameUse CTempFileNamesStorage::NewInDir(const CUnicodeString& folder, std::u16string_view prefix)
+CTempNameUse CTempFileNamesStorage::NewInDir(const CUnicodeString& folder, std::u16string_view prefix,
+                                             const CUnicodeString& target)
 {
-    return Adopt(CTempFile(UnicodeTempFile::NewInDir(folder, prefix)));
+    return Adopt(CTempFile(UnicodeTempFile::NewInDir(folder, prefix, target)));
 }
 
 CTempNameUse CTempFileNamesStorage::NewInMemory()

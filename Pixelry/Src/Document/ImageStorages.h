@@ -116,9 +116,10 @@ using CPageUse = CStorageUse<CImageFile*>;
 
 class CTempFileNamesStorage final : public CStorage<CUnicodeString> {
 public:
-    // Each enters a temporary file, and returns its first use.
+    // Each enters a temporary file, and returns its first use. The target is the file that it is to become, when it is
+    // made for one.
     CTempNameUse New(std::u16string_view prefix);
-    CTempNameUse NewInDir(const CUnicodeString& folder, std::u16string_view prefix);
+    CTempNameUse NewInDir(const CUnicodeString& folder, std::u16string_view prefix, const CUnicodeString& target = {});
     CTempNameUse NewInMemory();
     CTempNameUse Adopt(CTempFile file);
 

@@ -36,7 +36,8 @@ PageInfoRecord DescribePage(const CImageFile& page)
             GetImageFileFormatCode(page)};
 }
 
-// The files become the host's only when it has all their names. Until then they are still ours to delete.
+// The files become the host's only when it has all their names. Until then they are still ours to delete. They are
+// linked together, so that a process killed meanwhile leaves them for the shortest time under names that no one knows.
 void HandFilesToHost(std::span<CTempFile> files, CArray<CUnicodeString>& names)
 {
     const CClientHeapSwitcher clientHeap;
@@ -44,8 +45,7 @@ void HandFilesToHost(std::span<CTempFile> files, CArray<CUnicodeString>& names)
     for (const CTempFile& file : files)
         copies.Add(file.Name());
     names.Reserve(int64_t{names.Size()} + copies.Size());
-    for (const CTempFile& file : files)
-        UnicodeTempFile::Link(file.Name());
+    UnicodeTempFile::Link(copies);
 
     for (CUnicodeString& name : copies)
         names.Add(std::move(name));

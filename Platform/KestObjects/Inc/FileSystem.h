@@ -55,15 +55,16 @@ CUnicodeString GetModuleFileNameA(const void* module);
 
 // Temporary files. Each is created empty and exclusively, under a name that no one can guess, and counts as temporary
 // until it is deleted, kept or made permanent. One on disk has that name only once it is linked or made permanent:
-// until then no other process sees it, none is left when the process ends, however it ends, and its failures name its
-// folder. All failures raise CFileException.
+// until then no other process sees it, and its failures name the file that it is made for, or else its folder. None is
+// left when the process ends, however it ends, but for the moment in which one takes the place of an existing file, and
+// for a file system that cannot make files without a name (see TempFiles.cpp). All failures raise CFileException.
 namespace KestObjects::UnicodeTempFile {
 
 // In the temporary folder, readable by the user alone.
 CUnicodeString New(std::u16string_view prefix);
 
-// With the permissions of any new file.
-CUnicodeString NewInDir(const CUnicodeString& folder, std::u16string_view prefix);
+// With the permissions of any new file. The target is the file that it is to become, when it is made for one.
+CUnicodeString NewInDir(const CUnicodeString& folder, std::u16string_view prefix, const CUnicodeString& target = {});
 
 // Its name works with CFileExt and the functions here, in this process only. It never touches the disk.
 CUnicodeString NewInMemory();
@@ -74,10 +75,11 @@ void Delete(const CUnicodeString& name);
 // The temporary files that this process has; for finding leaks.
 int Count();
 
-// Gives a file on disk its name in its folder, where others see it. It still counts as temporary, and Delete removes
-// it. Its bytes are on the disk before it has the name, and the folder is synced after; a failure of that last step
-// cannot undo the link, and is a warning.
-void Link(const CUnicodeString& name);
+// Gives files on disk, all in one folder, their names there, where others see them. They still count as temporary, and
+// Delete removes them. The bytes of every one are on the disk before the first has its name, and the folder is synced
+// once, after the last; a failure of that last step cannot undo the links, and is a warning. After another failure the
+// files before the one that failed have their names.
+void Link(std::span<const CUnicodeString> names);
 
 // A linked file stays under its name and no longer counts as temporary. Any other file goes.
 void Keep(const CUnicodeString& name) noexcept;

@@ -7,10 +7,11 @@
 //
 // A file system that cannot make such files gets a draft instead: a file under a hidden name beside the one that the
 // caller knows. Either way the caller's name is on no disk until the file is linked, so its failures name the file that
-// it is to replace, when it is made for one, or else its folder. Replacing a file needs a hidden name as well, since a
-// link cannot take an existing file's place: the new one is linked under such a name and renamed over the old one. A
-// file under a hidden name is locked while its process lives. The first time that a process puts files into a folder,
-// it removes the hidden files there whose lock it can take: those that processes have left when they were killed.
+// it is to become, when it is made for one, or else its folder. Replacing a file needs a hidden name as well, on every
+// file system, since a link cannot take an existing file's place: the new one is linked under such a name and renamed
+// over the old one, so a process that is killed between those two calls leaves it. A file under a hidden name is
+// locked while its process lives. The first time that a process puts files into a folder, it removes the hidden files
+// there whose lock it can take: those that processes have left when they were killed.
 
 #include "FileBacking.h"
 #include "FileSystem.h"
@@ -25,6 +26,7 @@
 #include <set>
 #include <sys/random.h>
 #include <unistd.h>
+#include <vector>
 
 namespace KestObjects {
 
@@ -74,6 +76,11 @@ struct CTempFileEntry {
     std::shared_ptr<CMemoryFileBytes> Bytes; // of a file in memory
     std::shared_ptr<const std::u16string> NameInErrors; // what a file on disk names in errors until it is linked
 };
+
+std::u16string_view NameInErrorsOf(const CTempFileEntry& entry, const CUnicodeString& name)
+{
+    return entry.NameInErrors != nullptr ? std::u16string_view(*entry.NameInErrors) : std::u16string_view(name);
+}
 
 // The temporary files of this process. The list is on none of our heaps.
 class CTempFileList {
@@ -221,10 +228,10 @@ void RemoveLeftovers(const std::string& folder)
     }
 }
 
-CUnicodeString MakeRandomName(std::u16string_view prefix)
+CUnicodeString MakeRandomName(std::u16string_view prefix, std::u16string_view nameInErrors)
 {
     std::array<uint8_t, RandomLetters> random{};
-    CheckSystemCall(getrandom(random.data(), random.size(), 0) == RandomLetters, prefix);
+    CheckSystemCall(getrandom(random.data(), random.size(), 0) == RandomLetters, nameInErrors);
     std::array<char, RandomLetters + CheckLetters> letters{};
     std::ranges::transform(random, letters.begin(),
                            [](uint8_t value) { return static_cast<char>(NameLetters[value % NameLetters.size()]); });
@@ -233,22 +240,22 @@ CUnicodeString MakeRandomName(std::u16string_view prefix)
 }
 
 // Fails when the file system cannot make such a file, or when /proc cannot give it back.
-bool MakeAnonymousFile(const CUnicodeString& folder, const std::string& folderPath, mode_t permissions,
+bool MakeAnonymousFile(const std::string& folderPath, mode_t permissions, std::u16string_view nameInErrors,
                        CDescriptor& file)
 {
     static const bool canReopen = access("/proc/self/fd", X_OK) == 0;
     if (!canReopen)
         return false;
     file.Descriptor = open(folderPath.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
-    CheckSystemCall(file.Descriptor >= 0 || errno == EOPNOTSUPP || errno == EISDIR, folder);
+    CheckSystemCall(file.Descriptor >= 0 || errno == EOPNOTSUPP || errno == EISDIR, nameInErrors);
     return file.Descriptor >= 0;
 }
 
 // Fails when another process has taken the draft for a left-over one, before we could lock it.
-bool MakeDraft(const CUnicodeString& folder, const std::string& path, mode_t permissions, CDescriptor& file)
+bool MakeDraft(const std::string& path, mode_t permissions, std::u16string_view nameInErrors, CDescriptor& file)
 {
     file.Descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
-    CheckSystemCall(file.Descriptor >= 0, folder);
+    CheckSystemCall(file.Descriptor >= 0, nameInErrors);
     struct stat status = {};
     if (LockAsLiving(file.Descriptor) != LockResult::HeldByAnother && fstat(file.Descriptor, &status) == 0
         && status.st_nlink > 0)
@@ -257,19 +264,19 @@ bool MakeDraft(const CUnicodeString& folder, const std::string& path, mode_t per
     return false;
 }
 
-// Its failures name the replaced file, or else the folder.
+// Its failures name the target, when it is made for one, or else the folder.
 CUnicodeString NewOnDisk(const CUnicodeString& folder, std::u16string_view prefix, mode_t permissions,
-                         std::u16string_view replacedName = {})
+                         std::u16string_view target = {})
 {
     const std::string folderPath = folder.empty() ? "." : ToSystemPath(folder);
     RemoveLeftovers(folderPath);
 
     // A bare name lies in the current folder.
     const std::u16string_view place = folder.empty() ? u"." : std::u16string_view(folder);
-    const auto nameInErrors = std::make_shared<const std::u16string>(replacedName.empty() ? place : replacedName);
+    const auto nameInErrors = std::make_shared<const std::u16string>(target.empty() ? place : target);
 
     for (int attempt = 1;; ++attempt) {
-        CUnicodeString name = UnicodeFileSystem::Merge(folder, MakeRandomName(prefix));
+        CUnicodeString name = UnicodeFileSystem::Merge(folder, MakeRandomName(prefix, *nameInErrors));
         auto file = std::make_shared<CDescriptor>();
         CTempFileEntry entry;
         entry.IsPrivate = permissions == PrivatePermissions;
@@ -279,14 +286,14 @@ CUnicodeString NewOnDisk(const CUnicodeString& folder, std::u16string_view prefi
         // Listed first, since that may fail and is the easier to undo.
         tempFiles.Add(name, entry);
         try {
-            if (MakeAnonymousFile(folder, folderPath, permissions, *file)) {
+            if (MakeAnonymousFile(folderPath, permissions, *nameInErrors, *file)) {
                 entry.Path = std::make_shared<const std::string>("/proc/self/fd/" + std::to_string(file->Descriptor));
             } else {
                 entry.Path = std::make_shared<const std::string>(HiddenPath(folderPath, name));
                 entry.IsNamed = true;
-                if (!MakeDraft(folder, *entry.Path, permissions, *file)) {
+                if (!MakeDraft(*entry.Path, permissions, *nameInErrors, *file)) {
                     if (attempt == CreationAttempts)
-                        throw CFileException(EAGAIN, folder);
+                        throw CFileException(EAGAIN, *nameInErrors);
                     tempFiles.Remove(name);
                     continue;
                 }
@@ -320,7 +327,7 @@ bool PutInPlace(const CTempFileEntry& file, const std::string& path, bool exists
     const std::string folder = FolderOf(path);
     RemoveLeftovers(folder);
     LockAsLiving(file.File->Descriptor);
-    const std::string hiddenPath = HiddenPath(folder, MakeRandomName({}));
+    const std::string hiddenPath = HiddenPath(folder, MakeRandomName({}, name));
     if (!HasMoved(linkat(AT_FDCWD, file.Path->c_str(), AT_FDCWD, hiddenPath.c_str(), AT_SYMLINK_FOLLOW) == 0, name))
         return false;
     if (rename(hiddenPath.c_str(), path.c_str()) != 0) {
@@ -342,7 +349,9 @@ public:
     // synced, but its files can be named.
     void Open(const CUnicodeString& file, std::u16string_view caller)
     {
-        m_name = UnicodeFileSystem::GetDrivePath(file);
+        // A bare name lies in the current folder.
+        const CUnicodeString folder = UnicodeFileSystem::GetDrivePath(file);
+        m_name = folder.empty() ? CUnicodeString(u".") : folder;
         m_folder.Descriptor = open(FolderOf(ToSystemPath(file)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         CheckSystemCall(m_folder.Descriptor >= 0 || errno == EACCES, caller);
     }
@@ -489,8 +498,7 @@ std::string LocateFile(const CUnicodeString& name)
 std::u16string GetNameInErrors(const CUnicodeString& name)
 {
     const std::optional<CTempFileEntry> entry = tempFiles.Find(name);
-    return entry.has_value() && entry->NameInErrors != nullptr ? *entry->NameInErrors
-                                                               : std::u16string(std::u16string_view(name));
+    return std::u16string(entry.has_value() ? NameInErrorsOf(*entry, name) : std::u16string_view(name));
 }
 
 void EmptyTempFile(const CUnicodeString& name)
@@ -498,7 +506,7 @@ void EmptyTempFile(const CUnicodeString& name)
     const std::optional<CTempFileEntry> entry = tempFiles.Find(name);
     Assert(entry.has_value());
     if (entry->File != nullptr)
-        CheckSystemCall(fchmod(entry->File->Descriptor, PrivatePermissions) == 0, name);
+        CheckSystemCall(fchmod(entry->File->Descriptor, PrivatePermissions) == 0, NameInErrorsOf(*entry, name));
     CFileExt(name, FileMode::Write | FileMode::Create).Close();
 }
 
@@ -509,14 +517,15 @@ CUnicodeString New(std::u16string_view prefix)
     return NewOnDisk(UnicodeFileSystem::GetTempFolder(), prefix, PrivatePermissions);
 }
 
-CUnicodeString NewInDir(const CUnicodeString& folder, std::u16string_view prefix)
+// A target that is a temporary file itself passes on what it names.
+CUnicodeString NewInDir(const CUnicodeString& folder, std::u16string_view prefix, const CUnicodeString& target)
 {
-    return NewOnDisk(folder, prefix, NewFilePermissions);
+    return NewOnDisk(folder, prefix, NewFilePermissions, target.empty() ? std::u16string() : GetNameInErrors(target));
 }
 
 CUnicodeString NewInMemory()
 {
-    CUnicodeString name = MakeRandomName(u"memory://");
+    CUnicodeString name = MakeRandomName(u"memory://", {});
     CTempFileEntry entry;
     entry.IsPrivate = true;
     entry.Bytes = std::make_shared<CMemoryFileBytes>();
@@ -535,7 +544,7 @@ void Delete(const CUnicodeString& name)
     Assert(entry.has_value());
     tempFiles.Remove(name);
     if (entry->IsNamed)
-        CheckSystemCall(unlink(entry->Path->c_str()) == 0 || errno == ENOENT, name);
+        CheckSystemCall(unlink(entry->Path->c_str()) == 0 || errno == ENOENT, NameInErrorsOf(*entry, name));
 }
 
 int Count()
@@ -543,21 +552,36 @@ int Count()
     return tempFiles.Count();
 }
 
-void Link(const CUnicodeString& name)
+// The window in which a kill leaves named files that no one owns is as short as it can be: no sync runs from the first
+// link to the last.
+void Link(std::span<const CUnicodeString> names)
 {
-    std::optional<CTempFileEntry> entry = tempFiles.Find(name);
-    Assert(entry.has_value() && entry->File != nullptr);
-    auto path = std::make_shared<const std::string>(ToSystemPath(name));
-    const std::u16string nameInErrors = GetNameInErrors(name);
+    if (names.empty())
+        return;
+    std::vector<CTempFileEntry> entries;
+    for (const CUnicodeString& name : names) {
+        const std::optional<CTempFileEntry> entry = tempFiles.Find(name);
+        Assert(entry.has_value() && entry->File != nullptr);
+        Assert(UnicodeFileSystem::GetDrivePath(name) == UnicodeFileSystem::GetDrivePath(names.front()));
+        entries.push_back(*entry);
+    }
     CSyncedFolder folder;
-    folder.Open(name, nameInErrors);
-    SyncData(*entry, nameInErrors);
-    if (!PutInPlace(*entry, *path, false, nameInErrors))
-        throw CFileException(EXDEV, nameInErrors);
-    entry->Path = std::move(path);
-    entry->IsNamed = true;
-    entry->NameInErrors = nullptr;
-    tempFiles.Set(name, std::move(*entry));
+    folder.Open(names.front(), GetNameInErrors(names.front()));
+    for (size_t index = 0; index < names.size(); ++index)
+        SyncData(entries[index], GetNameInErrors(names[index]));
+
+    // Once a file has its name, nothing may fail before the list knows it, so that Delete removes it.
+    for (size_t index = 0; index < names.size(); ++index) {
+        CTempFileEntry& entry = entries[index];
+        auto path = std::make_shared<const std::string>(ToSystemPath(names[index]));
+        const std::u16string nameInErrors = GetNameInErrors(names[index]);
+        if (!PutInPlace(entry, *path, false, nameInErrors))
+            throw CFileException(EXDEV, nameInErrors);
+        entry.Path = std::move(path);
+        entry.IsNamed = true;
+        entry.NameInErrors = nullptr;
+        tempFiles.Set(names[index], std::move(entry));
+    }
     folder.Sync();
 }
 
