@@ -23,7 +23,6 @@ constexpr uint32_t UncompressedModeBit = 0x2;
 constexpr uint32_t NoPredictor = 1;
 constexpr uint32_t MaxGrayBits = 16;
 constexpr uint32_t ColorSampleBits = 8;
-constexpr uint32_t SmallPaletteBits = 4;
 
 template<class T>
 constexpr bool IsOneOf(T value, std::initializer_list<T> choices)
@@ -247,10 +246,13 @@ void CPageTagReader::ReadColorDepth(uint32_t samples)
         CheckSupported(bits.Number(sample) == ColorSampleBits);
 }
 
+// Writers make palettes of 1, 2, 4 and 8 bits, and the indexes of any of up to 8 bits unpack alike. A larger palette
+// is valid, but has no reader.
 void CPageTagReader::ReadPalette()
 {
     const uint32_t bits = Short(Required(TiffTag::BitsPerSample));
-    CheckValid(bits == SmallPaletteBits || bits == MaxPaletteBits);
+    CheckValid(bits >= 1);
+    CheckSupported(bits <= MaxPaletteBits);
     CheckValid(IsOneOf(m_page.Compression, {TiffCompression::None, TiffCompression::Lzw, TiffCompression::PackBits}));
     m_page.Depth = {static_cast<int>(bits), 1};
 
