@@ -69,6 +69,12 @@ private:
         return entry == nullptr ? missing : static_cast<T>(Short(*entry));
     }
 
+    uint32_t LongOr(TiffTag tag, uint32_t missing) const
+    {
+        const CTiffEntry* const entry = m_entries.FindEntry(tag);
+        return entry == nullptr ? missing : Single(*entry, TiffFieldType::Long);
+    }
+
     void CheckValid(bool isValid, std::source_location location = std::source_location::current()) const
     {
         if (!isValid)
@@ -265,17 +271,31 @@ void CPageTagReader::ReadPalette()
             {.rgbBlue = highByte(2 * colors + i), .rgbGreen = highByte(colors + i), .rgbRed = highByte(i)});
 }
 
+// The stream states its process, which some writers leave out of the tags. A length of 0, or none, is not known.
 void CPageTagReader::ReadJpegHeader()
 {
-    const auto process = static_cast<JpegProcess>(Short(Required(TiffTag::JPEGProc)));
+    const auto process = ShortOr(TiffTag::JPEGProc, JpegProcess::Baseline);
     CheckValid(process == JpegProcess::Baseline || process == JpegProcess::Lossless);
-    m_page.JpegHeader = {Single(Required(TiffTag::JPEGInterchangeFormat), TiffFieldType::Long),
-                         Single(Required(TiffTag::JPEGInterchangeFormatLength), TiffFieldType::Long)};
+    m_page.JpegHeader = {LongOr(TiffTag::JPEGInterchangeFormat, 0), LongOr(TiffTag::JPEGInterchangeFormatLength, 0)};
+
+    // A stream at 0 is none. Without one, the tables of the stream stand in tags of their own, of which every process
+    // has the DC tables: a form that has no reader.
+    if (m_page.JpegHeader.Offset == 0) {
+        CheckValid(m_entries.FindEntry(TiffTag::JPEGDCTables) != nullptr);
+        CheckSupported(false);
+    }
 }
 
 void CPageTagReader::ReadStrips()
 {
     const int stripCount = CeilDiv(m_page.Height, m_page.RowsPerStrip);
+    // Some writers of a JPEG page in one strip leave its place out, as the whole stream stands where its header does.
+    if (m_page.Compression == TiffCompression::Jpeg && stripCount == 1
+        && m_entries.FindEntry(TiffTag::StripOffsets) == nullptr) {
+        m_page.Strips.Add(m_page.JpegHeader);
+        return;
+    }
+
     const CTiffEntry& offsets = Integers(Required(TiffTag::StripOffsets), stripCount);
     const CTiffEntry* const sizes = m_entries.FindEntry(TiffTag::StripByteCounts);
     const bool isUnpacked = m_page.Compression == TiffCompression::None;
