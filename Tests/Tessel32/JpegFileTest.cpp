@@ -589,7 +589,9 @@ struct CStreamLayout {
     int Photometric = PHOTOMETRIC_YCBCR;
 };
 
-Bytes MakeTiff(CSize size, int channels, const Bytes& stream, const CStreamLayout& layout)
+// The tags may be changed, or left out with empty fields.
+Bytes MakeTiff(CSize size, int channels, const Bytes& stream, const CStreamLayout& layout,
+               const CHandMadeTiff::CTags& changes = {})
 {
     Bytes data(stream.begin(), stream.begin() + layout.StripStarts.front());
     std::vector<uint32_t> offsets;
@@ -617,12 +619,15 @@ Bytes MakeTiff(CSize size, int channels, const Bytes& stream, const CStreamLayou
     const uint32_t dataOffset = tiff.ToBytes().size() - data.size();
     for (uint32_t& offset : offsets)
         offset += dataOffset;
-    return tiff.With({{TIFFTAG_STRIPOFFSETS, Longs(offsets)}, {TIFFTAG_JPEGIFOFFSET, Longs({dataOffset})}}).ToBytes();
+    return tiff.With({{TIFFTAG_STRIPOFFSETS, Longs(offsets)}, {TIFFTAG_JPEGIFOFFSET, Longs({dataOffset})}})
+        .With(changes)
+        .ToBytes();
 }
 
-Bytes MakeTiff(const CPixels& page, const Bytes& stream, const CStreamLayout& layout)
+Bytes MakeTiff(const CPixels& page, const Bytes& stream, const CStreamLayout& layout,
+               const CHandMadeTiff::CTags& changes = {})
 {
-    return MakeTiff({page.Width, page.Height}, page.Channels, stream, layout);
+    return MakeTiff({page.Width, page.Height}, page.Channels, stream, layout, changes);
 }
 
 std::unique_ptr<TIFF, decltype(&TIFFClose)> OpenWithLibTiff(const std::string& path)
@@ -703,6 +708,35 @@ TEST_F(JpegInTiff, IsReadWhereverItsHeadersStand)
     };
     for (const CStreamLayout& layout : layouts)
         EXPECT_EQ(Read(MakeTiff(page, stream, layout)), Exchanged(Decode(stream)).Samples) << &layout - layouts;
+}
+
+// Some writers leave out the tags that the stream repeats or makes plain: its process, the length of its header, or,
+// where the header is the whole stream, the place of its one strip.
+TEST_F(JpegInTiff, IsReadWithoutTheTagsThatItsStreamMakesPlain)
+{
+    // As a scanner makes its pages, at a tenth of their size: 2 by 2 chroma, and no whole row of blocks at the end.
+    const CPixels page = SamplePage(3, 416, 87);
+    const Bytes stream = Encode(page);
+    const size_t data = FindCodedData(stream);
+    const CStreamLayout whole{stream.size(), {0}, page.Height};
+    const CStreamLayout apart{data, {data}, page.Height, 3};
+    const CHandMadeTiff::CField none;
+    const std::pair<CStreamLayout, CHandMadeTiff::CTags> cases[] = {
+        {whole, {}},
+        {whole, {{TIFFTAG_STRIPOFFSETS, none}, {TIFFTAG_STRIPBYTECOUNTS, none}}},
+        {whole, {{TIFFTAG_JPEGIFBYTECOUNT, none}}},
+        {whole, {{TIFFTAG_JPEGPROC, none}}},
+        {whole,
+         {{TIFFTAG_STRIPOFFSETS, none},
+          {TIFFTAG_STRIPBYTECOUNTS, none},
+          {TIFFTAG_ROWSPERSTRIP, none},
+          {TIFFTAG_JPEGIFBYTECOUNT, none},
+          {TIFFTAG_JPEGPROC, none}}},
+        {apart, {{TIFFTAG_JPEGIFBYTECOUNT, none}}},
+    };
+    const Bytes expected = Exchanged(Decode(stream)).Samples;
+    for (const auto& [layout, changes] : cases)
+        EXPECT_TRUE(Read(MakeTiff(page, stream, layout, changes)) == expected) << "case " << &layout - &cases[0].first;
 }
 
 TEST_F(JpegInTiff, StartsItsCodingAfreshInEachStrip)

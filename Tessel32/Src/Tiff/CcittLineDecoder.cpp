@@ -101,37 +101,6 @@ Position* DecodeRuns(CBitReader& source, Position* changes, const Position* limi
     return changes;
 }
 
-// Of either colour. False, with nothing read, when the next code is another.
-bool SkipEmptyRun(CBitReader& bits)
-{
-    for (const RunColor color : {RunColor::White, RunColor::Black}) {
-        const CRunLookup code = RunLookups[ToNumber(color)][bits.Peek(MaxRunCodeBits)];
-        if (code.Length != 0 && code.Run == 0) {
-            bits.Skip(code.Length);
-            return true;
-        }
-    }
-    return false;
-}
-
-// In the coding of the full line before them: one-dimensional codes, or horizontal modes of two such runs.
-void SkipEmptyRuns(CBitReader& source, bool isTwoDimensional)
-{
-    for (;;) {
-        source.Refill();
-        CBitReader bits = source;
-        if (isTwoDimensional) {
-            const CModeLookup mode = ModeLookup[bits.Peek(MaxModeCodeBits)];
-            bits.Skip(mode.Length);
-            if (mode.Kind != Mode::Horizontal || !SkipEmptyRun(bits) || !SkipEmptyRun(bits))
-                return;
-        } else if (!SkipEmptyRun(bits)) {
-            return;
-        }
-        source = bits;
-    }
-}
-
 // The names a0, a1, a2 and b1 are those of T.4.
 Position* DecodeModes(CBitReader& source, const Position* b1, Position* const begin, const Position* limit, int width)
 {
@@ -179,10 +148,9 @@ Position* DecodeModes(CBitReader& source, const Position* b1, Position* const be
 
 } // namespace
 
-CCcittLineDecoder::CCcittLineDecoder(CReadStrips& strips, int width, bool hasEndOfLineCodes)
+CCcittLineDecoder::CCcittLineDecoder(CReadStrips& strips, int width)
     : m_strips(strips)
     , m_width(width)
-    , m_hasEndOfLineCodes(hasEndOfLineCodes)
     , m_bits(strips)
     , m_reference(width)
     , m_coding(width)
@@ -197,18 +165,12 @@ void CCcittLineDecoder::StartStrip()
 
 const CChangeLine& CCcittLineDecoder::DecodeOneDimensional()
 {
-    Position* const end = DecodeRuns(m_bits, m_coding.Begin(), m_coding.Limit(), m_width);
-    if (m_hasEndOfLineCodes)
-        SkipEmptyRuns(m_bits, false);
-    return EndLine(end);
+    return EndLine(DecodeRuns(m_bits, m_coding.Begin(), m_coding.Limit(), m_width));
 }
 
 const CChangeLine& CCcittLineDecoder::DecodeTwoDimensional()
 {
-    Position* const end = DecodeModes(m_bits, m_reference.Begin(), m_coding.Begin(), m_coding.Limit(), m_width);
-    if (m_hasEndOfLineCodes)
-        SkipEmptyRuns(m_bits, true);
-    return EndLine(end);
+    return EndLine(DecodeModes(m_bits, m_reference.Begin(), m_coding.Begin(), m_coding.Limit(), m_width));
 }
 
 const CChangeLine& CCcittLineDecoder::EndLine(Position* end)

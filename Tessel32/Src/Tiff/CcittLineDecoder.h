@@ -6,13 +6,11 @@
 // Decodes fax lines one after another. Whatever the data, a line is valid or the file is invalid.
 //
 // Both codings can carry empty runs, as some writers make them. A line keeps them, since the next one is coded against
-// it with them, and leaves them out of its runs, where each joins its neighbours. Empty runs after a full line leave
-// nothing, as fax files are commonly read: where an end-of-line code begins each line, they are read with the line,
-// whatever their colours, since it has no pixel left for them; elsewhere they begin the next line.
+// it with them, and leaves them out of its runs, where each joins its neighbours. A line ends where its pixels do, so
+// that empty runs after it begin the next line, unless its reader passes over them.
 class CCcittLineDecoder {
 public:
-    // Whether an end-of-line code begins each line, as in T.4.
-    CCcittLineDecoder(CReadStrips& strips, int width, bool hasEndOfLineCodes);
+    CCcittLineDecoder(CReadStrips& strips, int width);
 
     // The line above the first is white.
     void StartStrip();
@@ -33,7 +31,6 @@ private:
 
     CReadStrips& m_strips;
     int m_width;
-    bool m_hasEndOfLineCodes;
     CBitReader m_bits;
     CChangeLine m_reference;
     CChangeLine m_coding;

@@ -4,17 +4,30 @@
 #include "RLEiPumps.h"
 #include "TiffImage.h"
 
+#include <bit>
+#include <limits>
+
 namespace {
 
-// Passes an end-of-line code with any fill bits before it; false when none comes next.
-bool SkipEndOfLine(CBitReader& bits)
+constexpr int EndOfLineZeros = EndOfLineCode.Length - 1;
+
+bool IsAtEndOfLine(CBitReader& bits)
 {
     bits.Refill();
-    if (bits.Peek(EndOfLineCode.Length - 1) != 0)
-        return false;
+    return bits.Peek(EndOfLineZeros) == 0;
+}
+
+// Passes whatever stands before the next end-of-line code, any fill bits and the code. Where none follows, the strip
+// ends first, which is an error.
+void SkipToEndOfLine(CBitReader& bits)
+{
+    while (!IsAtEndOfLine(bits)) {
+        // The zeros of the code can begin only behind the next 1.
+        const uint32_t ahead = bits.Peek(EndOfLineZeros);
+        bits.Skip(std::countl_zero(ahead) - (std::numeric_limits<uint32_t>::digits - EndOfLineZeros) + 1);
+    }
     while (bits.Read(1) == 0)
         bits.Refill();
-    return true;
 }
 
 } // namespace
@@ -22,7 +35,7 @@ bool SkipEndOfLine(CBitReader& bits)
 CReadCCITT::CReadCCITT(const CTiffImage& directory, CLineRange lines)
     : CStripDecoder(directory, lines,
                     {.Minimum = MaxRLEiLineBytes(directory.Page().Width), .Granularity = RLEiLengthBytes})
-    , m_decoder(m_strips, m_page.Width, /*hasEndOfLineCodes=*/false)
+    , m_decoder(m_strips, m_page.Width)
 {
 }
 
@@ -47,7 +60,7 @@ int CReadCCITT::DecodeLine(std::span<uint8_t> line)
 
 CReadCCITT4::CReadCCITT4(const CTiffImage& directory, CLineRange lines)
     : CStripDecoder(directory, lines, {.Minimum = MaxRLELineBytes(directory.Page().Width), .Granularity = RunBytes})
-    , m_decoder(m_strips, m_page.Width, m_page.Compression == TiffCompression::CcittT4)
+    , m_decoder(m_strips, m_page.Width)
 {
 }
 
@@ -64,14 +77,16 @@ int CReadCCITT4::DecodeLine(std::span<uint8_t> line)
     return (isT4 ? DecodeT4Line() : m_decoder.DecodeTwoDimensional()).WriteRuns(line.data());
 }
 
-// An end-of-line code stands before each line, though some writers leave out that of a strip's first. Where both
-// codings may occur, the bit behind it is 0 for the two-dimensional one.
+// An end-of-line code stands before each line, though some writers leave out that of a strip's first. The code is
+// there so that a reader finds the next line whatever went before, so any bits between a full line and the code are
+// passed over, as fax files are commonly read. Where both codings may occur, the bit behind it is 0 for the
+// two-dimensional one.
 const CChangeLine& CReadCCITT4::DecodeT4Line()
 {
     CBitReader& bits = m_decoder.Bits();
-    const bool hasEndOfLine = SkipEndOfLine(bits);
-    bits.CheckData(hasEndOfLine || m_isFirstInStrip);
-    m_isFirstInStrip = false;
+    const bool hasEndOfLine = !std::exchange(m_isFirstInStrip, false) || IsAtEndOfLine(bits);
+    if (hasEndOfLine)
+        SkipToEndOfLine(bits);
 
     if (hasEndOfLine && m_page.HasTwoDimensionalT4 && bits.Read(1) == 0)
         return m_decoder.DecodeTwoDimensional();

@@ -29,6 +29,7 @@ enum class TiffTag : uint16_t {
     JPEGInterchangeFormat = 513,
     JPEGInterchangeFormatLength = 514,
     JPEGRestartInterval = 515,
+    JPEGDCTables = 520,
 };
 
 // The bytes of one value; 0 for a type that a directory does not keep.

@@ -23,7 +23,6 @@ constexpr uint32_t UncompressedModeBit = 0x2;
 constexpr uint32_t NoPredictor = 1;
 constexpr uint32_t MaxGrayBits = 16;
 constexpr uint32_t ColorSampleBits = 8;
-constexpr uint32_t SmallPaletteBits = 4;
 
 template<class T>
 constexpr bool IsOneOf(T value, std::initializer_list<T> choices)
@@ -68,6 +67,12 @@ private:
     {
         const CTiffEntry* const entry = m_entries.FindEntry(tag);
         return entry == nullptr ? missing : static_cast<T>(Short(*entry));
+    }
+
+    uint32_t LongOr(TiffTag tag, uint32_t missing) const
+    {
+        const CTiffEntry* const entry = m_entries.FindEntry(tag);
+        return entry == nullptr ? missing : Single(*entry, TiffFieldType::Long);
     }
 
     void CheckValid(bool isValid, std::source_location location = std::source_location::current()) const
@@ -247,10 +252,13 @@ void CPageTagReader::ReadColorDepth(uint32_t samples)
         CheckSupported(bits.Number(sample) == ColorSampleBits);
 }
 
+// Writers make palettes of 1, 2, 4 and 8 bits, and the indexes of any of up to 8 bits unpack alike. A larger palette
+// is valid, but has no reader.
 void CPageTagReader::ReadPalette()
 {
     const uint32_t bits = Short(Required(TiffTag::BitsPerSample));
-    CheckValid(bits == SmallPaletteBits || bits == MaxPaletteBits);
+    CheckValid(bits >= 1);
+    CheckSupported(bits <= MaxPaletteBits);
     CheckValid(IsOneOf(m_page.Compression, {TiffCompression::None, TiffCompression::Lzw, TiffCompression::PackBits}));
     m_page.Depth = {static_cast<int>(bits), 1};
 
@@ -263,17 +271,31 @@ void CPageTagReader::ReadPalette()
             {.rgbBlue = highByte(2 * colors + i), .rgbGreen = highByte(colors + i), .rgbRed = highByte(i)});
 }
 
+// The stream states its process, which some writers leave out of the tags. A length of 0, or none, is not known.
 void CPageTagReader::ReadJpegHeader()
 {
-    const auto process = static_cast<JpegProcess>(Short(Required(TiffTag::JPEGProc)));
+    const auto process = ShortOr(TiffTag::JPEGProc, JpegProcess::Baseline);
     CheckValid(process == JpegProcess::Baseline || process == JpegProcess::Lossless);
-    m_page.JpegHeader = {Single(Required(TiffTag::JPEGInterchangeFormat), TiffFieldType::Long),
-                         Single(Required(TiffTag::JPEGInterchangeFormatLength), TiffFieldType::Long)};
+    m_page.JpegHeader = {LongOr(TiffTag::JPEGInterchangeFormat, 0), LongOr(TiffTag::JPEGInterchangeFormatLength, 0)};
+
+    // A stream at 0 is none. Without one, the tables of the stream stand in tags of their own, of which every process
+    // has the DC tables: a form that has no reader.
+    if (m_page.JpegHeader.Offset == 0) {
+        CheckValid(m_entries.FindEntry(TiffTag::JPEGDCTables) != nullptr);
+        CheckSupported(false);
+    }
 }
 
 void CPageTagReader::ReadStrips()
 {
     const int stripCount = CeilDiv(m_page.Height, m_page.RowsPerStrip);
+    // Some writers of a JPEG page in one strip leave its place out, as the whole stream stands where its header does.
+    if (m_page.Compression == TiffCompression::Jpeg && stripCount == 1
+        && m_entries.FindEntry(TiffTag::StripOffsets) == nullptr) {
+        m_page.Strips.Add(m_page.JpegHeader);
+        return;
+    }
+
     const CTiffEntry& offsets = Integers(Required(TiffTag::StripOffsets), stripCount);
     const CTiffEntry* const sizes = m_entries.FindEntry(TiffTag::StripByteCounts);
     const bool isUnpacked = m_page.Compression == TiffCompression::None;

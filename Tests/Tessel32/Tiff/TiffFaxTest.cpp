@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
+
 namespace {
 
 constexpr int T4 = COMPRESSION_CCITTFAX3;
@@ -78,6 +80,52 @@ TEST_F(TiffFax, EmptyRunsAreReadAsLibTiffReadsThem)
                   "");
         EXPECT_EQ(rows, test.Rows);
         EXPECT_EQ(lines, ToRLE(FromBitmapRows(test.Rows, 8)));
+    }
+}
+
+// Puts bits in front of the end-of-line codes that follow the given lines of a T.4 strip, where they stand between a
+// full line and that code. No codes of a line have eleven zeros in a row, so the end-of-line codes are found by their
+// digits.
+Bytes PutBeforeEndsOfLines(const Bytes& strip, const std::map<int, std::string>& strayBitsAfterLine)
+{
+    std::string digits;
+    for (const uint8_t byte : strip)
+        digits += std::bitset<8>(byte).to_string();
+
+    constexpr std::string_view EndOfLine = "000000000001";
+    std::vector<size_t> codes; // the first before line 0
+    for (size_t code = digits.find(EndOfLine); code != std::string::npos; code = digits.find(EndOfLine, code + 1))
+        codes.push_back(code);
+    for (auto stray = strayBitsAfterLine.rbegin(); stray != strayBitsAfterLine.rend(); ++stray)
+        digits.insert(codes.at(stray->first + 1), stray->second);
+    return FromDigits(digits);
+}
+
+// An end-of-line code lets a reader find the next line, whatever stands before it.
+TEST_F(TiffFax, StrayBitsBeforeAnEndOfLineArePassedOverAsLibTiffPassesThem)
+{
+    CPixels page = TextPage(333, 40);
+    std::ranges::copy(RandomBilevelPage(page.Width, 3, 0.4, 1).Samples, &page.At(0, 20));
+    const CStoredPage stored = StoreBilevel(page);
+    // Each begins with 1, so that with the zeros that may end a line, and its fill bits, they never make a code.
+    const std::map<int, std::string> strayBits{
+        {0, "1"}, {1, "1"}, {7, "10"}, {19, "1110"}, {20, "1000000001"}, {21, "11111111111111111"}, {38, "1011"}};
+
+    for (const int t4Options :
+         {0, GROUP3OPT_FILLBITS, GROUP3OPT_2DENCODING, GROUP3OPT_2DENCODING | GROUP3OPT_FILLBITS}) {
+        SCOPED_TRACE(t4Options);
+        const std::string path = m_folder.Path("page.tif");
+        WriteWithLibTiff(path, {stored}, {.Compression = T4, .RowsPerStrip = page.Height, .T4Options = t4Options});
+        CHandMadeTiff file(page.Width, page.Height, T4, PutBeforeEndsOfLines(ReadRawStrips(path).front(), strayBits));
+        file.Tags[TIFFTAG_PHOTOMETRIC] = Shorts({PHOTOMETRIC_MINISWHITE});
+        file.Tags[TIFFTAG_GROUP3OPTIONS] = Longs({uint32_t(t4Options)});
+        m_folder.Write("page.tif", file.ToBytes());
+
+        ASSERT_EQ(ReadWithLibTiff(path), std::vector{stored});
+        EXPECT_EQ(ReadTiffLines(ToUnicode(path), ImageColorType::RLE), ToRLE(page));
+        const int rowBytes = PackedRowBytes(page.Width, 1);
+        EXPECT_EQ(ReadTiffLines(ToUnicode(path), ImageColorType::Bitmap, {19, 3}),
+                  Bytes(stored.Rows.begin() + 19 * rowBytes, stored.Rows.begin() + 22 * rowBytes));
     }
 }
 

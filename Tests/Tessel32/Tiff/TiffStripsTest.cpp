@@ -208,6 +208,24 @@ TEST_F(TiffStrips, PaletteGivesTheHighBytesOfItsColours)
     }
 }
 
+// Writers make palettes of 1 and 2 bits as well, for a page of few colours.
+TEST_F(TiffStrips, ReadsPalettesOfEveryDepthAsLibTiffColoursThem)
+{
+    for (const int bits : {1, 2, 4, 8}) {
+        const CStoredPage page = BytePage(157, 31, {bits, 1});
+        const Bytes shades = RandomBytes(2 * ColorPixelBytes << bits, bits);
+        std::vector<uint16_t> map;
+        for (size_t i = 0; i < shades.size(); i += 2)
+            map.push_back(uint16_t(shades[i] << 8 | shades[i + 1]));
+        for (const int compression : {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_PACKBITS}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, coding " << compression);
+            WriteWithLibTiff(m_path, {page},
+                             {.Compression = compression, .Photometric = PHOTOMETRIC_PALETTE, .ColorMap = map});
+            EXPECT_EQ(ReadInEveryPipe(ImageColorType::RGB), ReadRGBWithLibTiff(m_path));
+        }
+    }
+}
+
 TEST_F(TiffStrips, PagesWithoutADecoderAreUnsupported)
 {
     const CHandMadeTiff plain(1, 1, COMPRESSION_NONE, Bytes(8));

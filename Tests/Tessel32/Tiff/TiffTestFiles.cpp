@@ -62,6 +62,11 @@ void WriteWithLibTiff(const std::string& path, const std::vector<CStoredPage>& p
         TIFFSetField(file.get(), TIFFTAG_FILLORDER, options.FillOrder);
         if (options.Compression == COMPRESSION_CCITTFAX3)
             TIFFSetField(file.get(), TIFFTAG_GROUP3OPTIONS, options.T4Options);
+        if (!options.ColorMap.empty()) {
+            std::vector<uint16_t> map = options.ColorMap;
+            const size_t colors = map.size() / 3;
+            TIFFSetField(file.get(), TIFFTAG_COLORMAP, &map[0], &map[colors], &map[2 * colors]);
+        }
 
         const size_t rowBytes = page.Rows.size() / page.Height;
         for (int y = 0; y < page.Height; ++y)
@@ -98,6 +103,20 @@ std::vector<Bytes> ReadRawStrips(const std::string& path)
         TIFFReadRawStrip(file.get(), i, strips[i].data(), std::ssize(strips[i]));
     }
     return strips;
+}
+
+Bytes ReadRGBWithLibTiff(const std::string& path)
+{
+    const CLibTiff file = OpenLibTiff(path, "r");
+    const int width = GetField<uint32_t>(file, TIFFTAG_IMAGEWIDTH);
+    const int height = GetField<uint32_t>(file, TIFFTAG_IMAGELENGTH);
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    if (TIFFReadRGBAImageOriented(file.get(), width, height, pixels.data(), ORIENTATION_TOPLEFT, 0) == 0)
+        throw std::runtime_error("libtiff cannot colour " + path);
+    Bytes rgb;
+    for (const uint32_t pixel : pixels)
+        rgb.insert(rgb.end(), {uint8_t(TIFFGetR(pixel)), uint8_t(TIFFGetG(pixel)), uint8_t(TIFFGetB(pixel))});
+    return rgb;
 }
 
 CHandMadeTiff::CHandMadeTiff(int width, int height, int compression, Bytes strip)

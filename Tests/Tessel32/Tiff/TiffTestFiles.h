@@ -33,6 +33,7 @@ struct CLibTiffOptions {
     int FillOrder = FILLORDER_MSB2LSB;
     int T4Options = 0;
     std::endian ByteOrder = std::endian::little;
+    std::vector<uint16_t> ColorMap; // of a palette: all reds, then all greens, then all blues
 };
 
 void WriteWithLibTiff(const std::string& path, const std::vector<CStoredPage>& pages, const CLibTiffOptions& options);
@@ -40,6 +41,9 @@ void WriteWithLibTiff(const std::string& path, const std::vector<CStoredPage>& p
 // Any complaint of the library fails the test.
 std::vector<CStoredPage> ReadWithLibTiff(const std::string& path);
 std::vector<Bytes> ReadRawStrips(const std::string& path);
+
+// The first page as the library turns it into colours: RGB from the top row down.
+Bytes ReadRGBWithLibTiff(const std::string& path);
 
 // A little-endian file of one page with one strip, which stands last. Its tags are free to be anything.
 struct CHandMadeTiff {
