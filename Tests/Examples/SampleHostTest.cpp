@@ -1,5 +1,6 @@
 // Runs the sample host as a user does.
 
+#include "LibTiff.h"
 #include "Scratch.h"
 
 #include <gmock/gmock.h>
@@ -29,11 +30,7 @@ struct COutcome {
 
 class SampleHost : public testing::Test {
 protected:
-    SampleHost()
-    {
-        TIFFSetWarningHandler(nullptr); // of the private tags
-        std::filesystem::copy_file(SAMPLE_PAGE, m_folder.Path("scan.jpg"));
-    }
+    SampleHost() { std::filesystem::copy_file(SAMPLE_PAGE, m_folder.Path("scan.jpg")); }
 
     void TearDown() override { EXPECT_THAT(m_folder.TempFiles(), IsEmpty()); }
 
@@ -91,7 +88,7 @@ protected:
     // The first page of a TIFF file, as another program sees it.
     CPixels ReadTiff(const std::string& name) const
     {
-        const std::unique_ptr<TIFF, void (*)(TIFF*)> file(TIFFOpen(m_folder.Path(name).c_str(), "r"), TIFFClose);
+        const CLibTiff file = OpenLibTiff(m_folder.Path(name));
         int width = 0;
         int height = 0;
         TIFFGetField(file.get(), TIFFTAG_IMAGEWIDTH, &width);
@@ -106,7 +103,7 @@ protected:
     // Of every page, as another program sees them.
     std::vector<CSize> ReadTiffSizes(const std::string& name) const
     {
-        const std::unique_ptr<TIFF, void (*)(TIFF*)> file(TIFFOpen(m_folder.Path(name).c_str(), "r"), TIFFClose);
+        const CLibTiff file = OpenLibTiff(m_folder.Path(name));
         std::vector<CSize> sizes;
         do {
             CSize& size = sizes.emplace_back();

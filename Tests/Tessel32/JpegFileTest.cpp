@@ -1,6 +1,7 @@
 #include "ImageFile.h"
 #include "JpegLibrary.h"
 #include "JpegStreams.h"
+#include "LibTiff.h"
 #include "PumpRuns.h"
 #include "Scratch.h"
 #include "Tiff/TiffTestFiles.h"
@@ -625,12 +626,6 @@ Bytes MakeTiff(const CPixels& page, const Bytes& stream, const CStreamLayout& la
     return MakeTiff({page.Width, page.Height}, page.Channels, stream, layout);
 }
 
-std::unique_ptr<TIFF, decltype(&TIFFClose)> OpenWithLibTiff(const std::string& path)
-{
-    TIFFSetWarningHandler(nullptr); // libtiff advises against this compression
-    return {TIFFOpen(path.c_str(), "r"), TIFFClose};
-}
-
 // libtiff gives colour as it is coded: for each square of four pixels their luminances, then one Cb and one Cr.
 CPixels FromSubsampled(const Bytes& squares, int width, int height)
 {
@@ -651,8 +646,7 @@ TEST_F(JpegInTiff, IsReadByLibTiff)
     for (const int channels : {1, 3}) {
         const CPixels page = SamplePage(channels);
         Write(page, ImageFileFormat::Tiff);
-        const auto tiff = OpenWithLibTiff(m_folder.Path("new"));
-        ASSERT_NE(tiff, nullptr);
+        const CLibTiff tiff = OpenLibTiff(m_folder.Path("new"));
         Bytes strip(TIFFStripSize(tiff.get()));
         ASSERT_EQ(TIFFReadEncodedStrip(tiff.get(), 0, strip.data(), -1), std::ssize(strip));
 
@@ -671,8 +665,7 @@ TEST_F(JpegInTiff, IsWrittenAsAHeaderAndOneStripThatMakeAStream)
         const Bytes stream = EncodeAsWritten(page);
         const Bytes file = Write(page, ImageFileFormat::Tiff);
 
-        const auto tiff = OpenWithLibTiff(m_folder.Path("new"));
-        ASSERT_NE(tiff, nullptr);
+        const CLibTiff tiff = OpenLibTiff(m_folder.Path("new"));
         uint64_t headerOffset = 0;
         uint64_t headerSize = 0;
         TIFFGetField(tiff.get(), TIFFTAG_JPEGIFOFFSET, &headerOffset);
