@@ -5,7 +5,7 @@
 
 #include "ComponentTest.h"
 
-#include "ByteOrder.h"
+#include "StoredRecords.h"
 
 #include <numeric>
 #include <optional>
@@ -30,41 +30,6 @@ constexpr int TwinTolerance = 2;
 
 // The misplaced dots that a message shows.
 constexpr int ShownMisses = 4;
-
-constexpr uint16_t ParametersTag = 32951;
-constexpr uint16_t MarkerTag = 32939;
-constexpr std::string_view CopyPageMarker = "VornexBinarCopyPage";
-
-// The page record with the skew measured at that tangent.
-Bytes ParametersRecord(rational tangent, int longestLine)
-{
-    enum Offset {
-        Version = 0,
-        Size = 4,
-        Flags = 8,
-        Reliable = 76,
-        Numerator = 80,
-        Denominator = 84,
-        Line = 88,
-        Dust = 92
-    };
-    constexpr int RecordVersion = 500;
-    constexpr int RecordBytes = 96;
-    constexpr int SkewMeasured = 0x1;
-    constexpr int UnmeasuredDust = -1;
-    Bytes record(RecordBytes);
-    const std::pair<Offset, int32_t> fields[] = {{Version, RecordVersion},
-                                                 {Size, RecordBytes},
-                                                 {Flags, SkewMeasured},
-                                                 {Reliable, 1},
-                                                 {Numerator, tangent.Numerator()},
-                                                 {Denominator, tangent.Denominator()},
-                                                 {Line, longestLine},
-                                                 {Dust, UnmeasuredDust}};
-    for (const auto& [offset, value] : fields)
-        StoreInteger<int32_t>(record, offset, value);
-    return record;
-}
 
 CPixels DotPage()
 {
@@ -238,7 +203,9 @@ protected:
         WriteTiffPage(name, m_page, ImageColorType::Bitmap);
         AppendTiffPage(name, GreyTwin(m_page, reduction), ImageColorType::Gray8, {resolution, resolution});
         SetTiffTag(name, TiffFieldType::Ascii, MarkerTag, {CopyPageMarker.begin(), CopyPageMarker.end()});
-        SetTiffTag(name, TiffFieldType::RawBytes, ParametersTag, ParametersRecord(GetParam(), LongestLine(m_page)));
+        const CKestImageParameters skew{
+            .Flags = ImageParametersFlags::Skew, .Tangent = GetParam(), .LongestLine = LongestLine(m_page)};
+        SetTiffTag(name, TiffFieldType::RawBytes, ParametersTag, StoreParametersRecord(skew));
         return OpenDocument(name);
     }
 

@@ -2,6 +2,7 @@
 
 #include "LibTiff.h"
 #include "Scratch.h"
+#include "StoredRecords.h"
 
 #include <gmock/gmock.h>
 #include <tiffio.h>
@@ -186,13 +187,10 @@ TEST_F(SampleHost, InfoOfADeskewedPageDoesNotSayThatNoSkewWasFound)
     Run("prepare --bw --deskew scan.jpg .");
     EXPECT_THAT(Run("info scan-1.tif"), HasSubstr("skew: none (straight, corrected or not measured)\n"));
 
-    // The page parameters in their stored form: version 500, 96 bytes, and whether the skew is reliable at byte 76.
-    constexpr std::array<uint8_t, 8> RecordStart{0xF4, 0x01, 0, 0, 96, 0, 0, 0};
-    constexpr int ReliabilityOffset = 76;
     Bytes file = m_folder.Read("scan-1.tif");
-    const auto record = std::ranges::search(file, RecordStart).begin();
-    ASSERT_NE(record, file.end());
-    record[ReliabilityOffset] = 0;
+    const size_t record = FindParametersRecord(file);
+    ASSERT_LT(record, file.size());
+    file[record + CParametersRecord::Reliable] = 0;
     m_folder.Write("unreliable.tif", file);
     EXPECT_THAT(Run("info unreliable.tif"),
                 HasSubstr("skew: none (straight, corrected or not measured), unreliable\n"));
