@@ -5,6 +5,7 @@
 
 #include "ComponentTest.h"
 
+#include "Misses.h"
 #include "StoredRecords.h"
 
 #include <numeric>
@@ -139,24 +140,13 @@ struct CDots {
     std::vector<CPoint> Points;
 };
 
-// The dots that a conversion does not bring to where they are found, with the first few for a message.
-class CMisses {
-public:
-    void Add(CPoint from, const std::string& converted, CPoint found)
-    {
-        if (m_count++ < ShownMisses) {
-            m_examples << " " << testing::PrintToString(from) << " becomes " << converted << ", found at "
-                       << testing::PrintToString(found) << ";";
-        }
-    }
-
-    int Count() const { return m_count; }
-    std::string Examples() const { return m_examples.str(); }
-
-private:
-    int m_count = 0;
-    std::ostringstream m_examples;
-};
+// A dot that a conversion does not bring to where it is found.
+template<class Converted>
+std::string DescribeMiss(CPoint from, const Converted& converted, CPoint found)
+{
+    return testing::PrintToString(from) + " becomes " + testing::PrintToString(converted) + ", found at "
+           + testing::PrintToString(found);
+}
 
 std::string Describe(const char* conversion, const CDots& from, const CDots& to)
 {
@@ -169,19 +159,17 @@ std::string Describe(const char* conversion, const CDots& from, const CDots& to)
 // Each dot's point lands on its pixel, and its pixel as a rectangle comes to cover that pixel.
 void ExpectDotsLand(IImageDocument& document, const CDots& from, const CDots& to)
 {
-    CMisses pointMisses;
-    CMisses rectMisses;
+    CMisses pointMisses(ShownMisses);
+    CMisses rectMisses(ShownMisses);
     for (size_t i = 0; i < from.Points.size(); ++i) {
         const CPoint source = from.Points[i];
         const CPoint found = to.Points[i];
         CPoint point = source;
         document.ConvertPoint(from.Type, to.Type, &point);
-        if (point != found)
-            pointMisses.Add(source, testing::PrintToString(point), found);
+        pointMisses.Expect(point == found, [&] { return DescribeMiss(source, point, found); });
         CRect rect{source.x, source.y, source.x + 1, source.y + 1};
         document.ConvertRect(from.Type, to.Type, &rect);
-        if (!rect.Contains(found))
-            rectMisses.Add(source, testing::PrintToString(rect), found);
+        rectMisses.Expect(rect.Contains(found), [&] { return DescribeMiss(source, rect, found); });
     }
     EXPECT_EQ(pointMisses.Count(), 0) << Describe("ConvertPoint", from, to) << pointMisses.Examples();
     EXPECT_EQ(rectMisses.Count(), 0) << Describe("ConvertRect", from, to) << rectMisses.Examples();
