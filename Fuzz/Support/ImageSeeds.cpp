@@ -187,33 +187,12 @@ Bytes MakeJpeg(int channels, void (*setOptions)(j_compress_ptr))
     });
 }
 
-// Where the length of a marker's first segment stands.
-size_t FindSegment(const Bytes& jpeg, uint8_t marker)
-{
-    return std::ranges::search(jpeg, Bytes{0xFF, marker}).end() - jpeg.begin();
-}
-
-// The frame claims a square page of that side. Its first marker of any coding process is taken for the frame's.
-Bytes Enlarged(Bytes jpeg, uint16_t side)
-{
-    constexpr uint8_t FrameMarkers[] = {0xC0, 0xC1, 0xC2, 0xC9, 0xCA};
-    constexpr size_t HeightPosition = 3;
-    size_t frame = jpeg.size();
-    for (const uint8_t marker : FrameMarkers)
-        frame = std::min(frame, FindSegment(jpeg, marker));
-    for (const size_t position : {frame + HeightPosition, frame + HeightPosition + sizeof(side)})
-        StoreInteger<uint16_t>(jpeg, position, side, std::endian::big);
-    return jpeg;
-}
-
 // Old-style JPEG in TIFF, with its scan cut into two strips. Neither we nor libtiff write that.
 Bytes WrappedInStrips(const Bytes& jpeg, uint32_t channels)
 {
-    constexpr uint8_t ScanMarker = 0xDA;
     constexpr uint32_t JpegOffset = 256;
     constexpr uint32_t BitsOffset = JpegOffset - ColorPixelBytes * sizeof(uint16_t);
-    const size_t scan = FindSegment(jpeg, ScanMarker);
-    const uint32_t headerBytes = scan + LoadInteger<uint16_t>(jpeg, scan, std::endian::big);
+    const uint32_t headerBytes = FindCodedData(jpeg);
     const uint32_t stripBytes = (jpeg.size() - headerBytes) / 2;
     const uint32_t firstStrip = JpegOffset + headerBytes;
 
@@ -259,7 +238,7 @@ void AddJpegFiles(std::vector<Bytes>& files)
         files.push_back(MakeJpeg(channels, jpeg_simple_progression));
     }
     // Its coefficients do not fit into the decoder's memory.
-    files.push_back(Enlarged(files.back(), 640));
+    files.push_back(WithPageSize(files.back(), 640, 640));
     files.push_back(MakeJpeg(ColorPixelBytes, [](j_compress_ptr codec) { jpeg_set_colorspace(codec, JCS_RGB); }));
 }
 
@@ -449,9 +428,7 @@ Bytes MakeHollowTiff(const CHollowTiff& hollow, const Bytes& strip, bool isOverl
 // Old-style JPEG in TIFF whose frame claims the page too.
 Bytes MakeHollowJpegInTiff(const Bytes& jpeg)
 {
-    constexpr uint8_t ScanMarker = 0xDA;
-    const size_t scan = FindSegment(jpeg, ScanMarker);
-    const uint32_t headerBytes = scan + LoadInteger<uint16_t>(jpeg, scan, std::endian::big);
+    const uint32_t headerBytes = FindCodedData(jpeg);
     std::vector<CTiffField> fields =
         HollowTiffFields({COMPRESSION_OJPEG, {8, 1}, PHOTOMETRIC_MINISBLACK}, HollowSide, HollowSide);
     fields.push_back({TIFFTAG_STRIPOFFSETS, TIFF_LONG, {TiffDataOffset + headerBytes}});
@@ -604,17 +581,17 @@ void AddHollowJpegFiles(std::vector<Bytes>& files)
                                                  {ColorPixelBytes, CodeArithmetically},
                                                  {ColorPixelBytes, CodeArithmeticallyInProgression}};
     for (const auto& [channels, setOptions] : Kinds)
-        files.push_back(Enlarged(MakeJpeg(channels, setOptions), HollowSide));
-    files.push_back(Enlarged(MakeJpeg(ColorPixelBytes, CodeArithmeticallyInProgression), MiddleSide));
+        files.push_back(WithPageSize(MakeJpeg(channels, setOptions), HollowSide, HollowSide));
+    files.push_back(WithPageSize(MakeJpeg(ColorPixelBytes, CodeArithmeticallyInProgression), MiddleSide, MiddleSide));
     for (const uint16_t side : {AffordableSide, uint16_t(HollowSide)})
-        files.push_back(Enlarged(MakeJpeg(1, ScanEachCoefficientArithmetically), side));
+        files.push_back(WithPageSize(MakeJpeg(1, ScanEachCoefficientArithmetically), side, side));
 
     for (const Options setOptions : {Options(jpeg_simple_progression), Options(ScanComponentsApart)}) {
         const Bytes repeated = WithLastScanRepeated(MakeJpeg(ColorPixelBytes, setOptions), RepeatedBytes);
         for (const uint16_t side : {MiddleSide, uint16_t(HollowSide)})
-            files.push_back(Enlarged(repeated, side));
+            files.push_back(WithPageSize(repeated, side, side));
     }
-    files.push_back(MakeHollowJpegInTiff(Enlarged(MakeJpeg(1, KeepDefaults), HollowSide)));
+    files.push_back(MakeHollowJpegInTiff(WithPageSize(MakeJpeg(1, KeepDefaults), HollowSide, HollowSide)));
 }
 
 // One row of data, unless a row is too long for an input.

@@ -1,6 +1,7 @@
 #include "JpegCompressor.h"
 
 #include "ByteOrder.h"
+#include "JpegFileSource.h"
 #include "PageLayout.h"
 
 #include <array>
@@ -9,7 +10,8 @@ namespace {
 
 // The start of the stream, and the JFIF marker with its length, name and version. The unit and the two densities
 // follow.
-constexpr std::array<uint8_t, 11> JfifMarker{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0};
+constexpr std::array<uint8_t, 11> JfifMarker{
+    JpegMarkerPrefix, StartOfImageCode, JpegMarkerPrefix, JPEG_APP0, 0, 16, 'J', 'F', 'I', 'F', 0};
 constexpr size_t JfifUnitOffset = 13;
 
 uint16_t ToDensity(rational dotsPerInch)

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<uint8_t, 2> StartOfImage{0xFF, 0xD8};
+constexpr std::array<uint8_t, 2> StartOfImage{JpegMarkerPrefix, StartOfImageCode};
 
 CJpegFrame GetFrame(const CImageFile& page)
 {

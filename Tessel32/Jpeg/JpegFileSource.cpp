@@ -8,7 +8,6 @@ constexpr int MarkerBytes = 2;
 using CMarker = std::array<uint8_t, MarkerBytes>;
 
 constexpr CMarker Restart{JpegMarkerPrefix, JPEG_RST0};
-constexpr CMarker EndOfImage{JpegMarkerPrefix, JPEG_EOI};
 
 // The markers that are supplied have no place in the count of those in the file.
 boolean AcceptAnyRestartMarker(j_decompress_ptr decompressor, int expectedNumber)

@@ -3,8 +3,15 @@
 #include "FilePumps.h"
 #include "JpegLibrary.h"
 
+#include <array>
+
 // The byte that begins every marker.
 inline constexpr uint8_t JpegMarkerPrefix = 0xFF;
+
+// The code of the marker that begins a stream, which the library's header leaves unnamed.
+inline constexpr uint8_t StartOfImageCode = 0xD8;
+
+inline constexpr std::array<uint8_t, 2> EndOfImage{JpegMarkerPrefix, JPEG_EOI};
 
 constexpr bool IsRestartCode(int code)
 {

@@ -1,5 +1,7 @@
 #include "ComponentTest.h"
 
+#include "Misses.h"
+
 #include <numbers>
 
 namespace {
@@ -239,23 +241,6 @@ bool LiesOnOrIn(CPoint point, const CRect& rect)
     return point.x >= rect.left && point.x <= rect.right && point.y >= rect.top && point.y <= rect.bottom;
 }
 
-// Counts the pixels that break a rule, and tells of the first.
-class CPixelFaults {
-public:
-    template<class Describe>
-    void Expect(bool holds, Describe describe)
-    {
-        if (!holds && m_count++ == 0)
-            m_first = describe();
-    }
-
-    ~CPixelFaults() { EXPECT_EQ(m_count, 0) << "the first: " << m_first; }
-
-private:
-    int m_count = 0;
-    std::string m_first;
-};
-
 template<class Converted>
 std::string DescribePixel(CPoint pixel, const char* conversion, const Converted& converted)
 {
@@ -297,7 +282,7 @@ void ExpectPixelsComeFromWhereTheConversionsSay(IImageDocument& subDocument, con
 {
     constexpr ImageType Bilevel = ImageType::Bilevel;
     const CPixels page = Render(subDocument);
-    CPixelFaults faults;
+    CMisses faults;
 
     // Gathered from the parent's side: every pixel of the page that a pixel of the parent converts into.
     std::vector<CShades> fromParent(page.Samples.size());
@@ -339,6 +324,7 @@ void ExpectPixelsComeFromWhereTheConversionsSay(IImageDocument& subDocument, con
             });
         }
     }
+    EXPECT_EQ(faults.Count(), 0) << "the first:" << faults.Examples();
 }
 
 // The rotation and the flags that a sub-document is made with.

@@ -5,7 +5,8 @@
 
 #include "ComponentTest.h"
 
-#include "ByteOrder.h"
+#include "Misses.h"
+#include "StoredRecords.h"
 
 #include <numeric>
 #include <optional>
@@ -30,41 +31,6 @@ constexpr int TwinTolerance = 2;
 
 // The misplaced dots that a message shows.
 constexpr int ShownMisses = 4;
-
-constexpr uint16_t ParametersTag = 32951;
-constexpr uint16_t MarkerTag = 32939;
-constexpr std::string_view CopyPageMarker = "VornexBinarCopyPage";
-
-// The page record with the skew measured at that tangent.
-Bytes ParametersRecord(rational tangent, int longestLine)
-{
-    enum Offset {
-        Version = 0,
-        Size = 4,
-        Flags = 8,
-        Reliable = 76,
-        Numerator = 80,
-        Denominator = 84,
-        Line = 88,
-        Dust = 92
-    };
-    constexpr int RecordVersion = 500;
-    constexpr int RecordBytes = 96;
-    constexpr int SkewMeasured = 0x1;
-    constexpr int UnmeasuredDust = -1;
-    Bytes record(RecordBytes);
-    const std::pair<Offset, int32_t> fields[] = {{Version, RecordVersion},
-                                                 {Size, RecordBytes},
-                                                 {Flags, SkewMeasured},
-                                                 {Reliable, 1},
-                                                 {Numerator, tangent.Numerator()},
-                                                 {Denominator, tangent.Denominator()},
-                                                 {Line, longestLine},
-                                                 {Dust, UnmeasuredDust}};
-    for (const auto& [offset, value] : fields)
-        StoreInteger<int32_t>(record, offset, value);
-    return record;
-}
 
 CPixels DotPage()
 {
@@ -174,24 +140,13 @@ struct CDots {
     std::vector<CPoint> Points;
 };
 
-// The dots that a conversion does not bring to where they are found, with the first few for a message.
-class CMisses {
-public:
-    void Add(CPoint from, const std::string& converted, CPoint found)
-    {
-        if (m_count++ < ShownMisses) {
-            m_examples << " " << testing::PrintToString(from) << " becomes " << converted << ", found at "
-                       << testing::PrintToString(found) << ";";
-        }
-    }
-
-    int Count() const { return m_count; }
-    std::string Examples() const { return m_examples.str(); }
-
-private:
-    int m_count = 0;
-    std::ostringstream m_examples;
-};
+// A dot that a conversion does not bring to where it is found.
+template<class Converted>
+std::string DescribeMiss(CPoint from, const Converted& converted, CPoint found)
+{
+    return testing::PrintToString(from) + " becomes " + testing::PrintToString(converted) + ", found at "
+           + testing::PrintToString(found);
+}
 
 std::string Describe(const char* conversion, const CDots& from, const CDots& to)
 {
@@ -204,19 +159,17 @@ std::string Describe(const char* conversion, const CDots& from, const CDots& to)
 // Each dot's point lands on its pixel, and its pixel as a rectangle comes to cover that pixel.
 void ExpectDotsLand(IImageDocument& document, const CDots& from, const CDots& to)
 {
-    CMisses pointMisses;
-    CMisses rectMisses;
+    CMisses pointMisses(ShownMisses);
+    CMisses rectMisses(ShownMisses);
     for (size_t i = 0; i < from.Points.size(); ++i) {
         const CPoint source = from.Points[i];
         const CPoint found = to.Points[i];
         CPoint point = source;
         document.ConvertPoint(from.Type, to.Type, &point);
-        if (point != found)
-            pointMisses.Add(source, testing::PrintToString(point), found);
+        pointMisses.Expect(point == found, [&] { return DescribeMiss(source, point, found); });
         CRect rect{source.x, source.y, source.x + 1, source.y + 1};
         document.ConvertRect(from.Type, to.Type, &rect);
-        if (!rect.Contains(found))
-            rectMisses.Add(source, testing::PrintToString(rect), found);
+        rectMisses.Expect(rect.Contains(found), [&] { return DescribeMiss(source, rect, found); });
     }
     EXPECT_EQ(pointMisses.Count(), 0) << Describe("ConvertPoint", from, to) << pointMisses.Examples();
     EXPECT_EQ(rectMisses.Count(), 0) << Describe("ConvertRect", from, to) << rectMisses.Examples();
@@ -238,7 +191,9 @@ protected:
         WriteTiffPage(name, m_page, ImageColorType::Bitmap);
         AppendTiffPage(name, GreyTwin(m_page, reduction), ImageColorType::Gray8, {resolution, resolution});
         SetTiffTag(name, TiffFieldType::Ascii, MarkerTag, {CopyPageMarker.begin(), CopyPageMarker.end()});
-        SetTiffTag(name, TiffFieldType::RawBytes, ParametersTag, ParametersRecord(GetParam(), LongestLine(m_page)));
+        const CKestImageParameters skew{
+            .Flags = ImageParametersFlags::Skew, .Tangent = GetParam(), .LongestLine = LongestLine(m_page)};
+        SetTiffTag(name, TiffFieldType::RawBytes, ParametersTag, StoreParametersRecord(skew));
         return OpenDocument(name);
     }
 

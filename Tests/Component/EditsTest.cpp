@@ -2,6 +2,7 @@
 
 #include "ByteOrder.h"
 #include "JpegStreams.h"
+#include "LibTiff.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -157,11 +158,10 @@ void SetFirstPageResolution(const CScratchFolder& folder, const std::string& nam
 // The samples of each JPEG page of a TIFF file, as libjpeg decodes the stream that libtiff finds there.
 std::vector<CPixels> DecodeJpegPages(const CScratchFolder& folder, const std::string& name)
 {
-    TIFFSetWarningHandler(nullptr); // of the private tags, and of JPEG in the old style
-    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(folder.Path(name).c_str(), "r"), TIFFClose);
+    const CLibTiff tiff = OpenLibTiff(folder.Path(name));
     const Bytes file = folder.Read(name);
     std::vector<CPixels> pages;
-    for (bool hasPage = tiff != nullptr; hasPage; hasPage = TIFFReadDirectory(tiff.get()) == 1) {
+    for (bool hasPage = true; hasPage; hasPage = TIFFReadDirectory(tiff.get()) == 1) {
         uint64_t headerOffset = 0;
         uint64_t headerSize = 0;
         if (TIFFGetField(tiff.get(), TIFFTAG_JPEGIFOFFSET, &headerOffset) != 1)
@@ -190,17 +190,6 @@ std::vector<CPixels> DecodeJpegPages(const CScratchFolder& folder, const std::st
         jpeg_destroy_decompress(&codec);
     }
     return pages;
-}
-
-using CLibTiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
-
-CLibTiff OpenLibTiff(const std::string& path, const char* mode)
-{
-    TIFFSetWarningHandler(nullptr); // of the private tags, and of JPEG in the old style
-    CLibTiff tiff(TIFFOpen(path.c_str(), mode), TIFFClose);
-    if (tiff == nullptr)
-        throw std::runtime_error("libtiff cannot open " + path);
-    return tiff;
 }
 
 // The tags that libtiff does not know, with their types.

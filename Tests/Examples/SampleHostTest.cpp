@@ -1,6 +1,8 @@
 // Runs the sample host as a user does.
 
+#include "LibTiff.h"
 #include "Scratch.h"
+#include "StoredRecords.h"
 
 #include <gmock/gmock.h>
 #include <tiffio.h>
@@ -32,11 +34,7 @@ struct COutcome {
 
 class SampleHost : public testing::Test {
 protected:
-    SampleHost()
-    {
-        TIFFSetWarningHandler(nullptr); // of the private tags
-        std::filesystem::copy_file(SAMPLE_PAGE, m_folder.Path("scan.jpg"));
-    }
+    SampleHost() { std::filesystem::copy_file(SAMPLE_PAGE, m_folder.Path("scan.jpg")); }
 
     void TearDown() override { EXPECT_THAT(m_folder.TempFiles(), IsEmpty()); }
 
@@ -114,7 +112,7 @@ protected:
     // The first page of a TIFF file, as another program sees it.
     CPixels ReadTiff(const std::string& name) const
     {
-        const std::unique_ptr<TIFF, void (*)(TIFF*)> file(TIFFOpen(m_folder.Path(name).c_str(), "r"), TIFFClose);
+        const CLibTiff file = OpenLibTiff(m_folder.Path(name));
         int width = 0;
         int height = 0;
         TIFFGetField(file.get(), TIFFTAG_IMAGEWIDTH, &width);
@@ -129,7 +127,7 @@ protected:
     // Of every page, as another program sees them.
     std::vector<CSize> ReadTiffSizes(const std::string& name) const
     {
-        const std::unique_ptr<TIFF, void (*)(TIFF*)> file(TIFFOpen(m_folder.Path(name).c_str(), "r"), TIFFClose);
+        const CLibTiff file = OpenLibTiff(m_folder.Path(name));
         std::vector<CSize> sizes;
         do {
             CSize& size = sizes.emplace_back();
@@ -212,13 +210,10 @@ TEST_F(SampleHost, InfoOfADeskewedPageDoesNotSayThatNoSkewWasFound)
     Run("prepare --bw --deskew scan.jpg .");
     EXPECT_THAT(Run("info scan-1.tif"), HasSubstr("skew: none (straight, corrected or not measured)\n"));
 
-    // The page parameters in their stored form: version 500, 96 bytes, and whether the skew is reliable at byte 76.
-    constexpr std::array<uint8_t, 8> RecordStart{0xF4, 0x01, 0, 0, 96, 0, 0, 0};
-    constexpr int ReliabilityOffset = 76;
     Bytes file = m_folder.Read("scan-1.tif");
-    const auto record = std::ranges::search(file, RecordStart).begin();
-    ASSERT_NE(record, file.end());
-    record[ReliabilityOffset] = 0;
+    const size_t record = FindParametersRecord(file);
+    ASSERT_LT(record, file.size());
+    file[record + CParametersRecord::Reliable] = 0;
     m_folder.Write("unreliable.tif", file);
     EXPECT_THAT(Run("info unreliable.tif"),
                 HasSubstr("skew: none (straight, corrected or not measured), unreliable\n"));

@@ -2,6 +2,7 @@
 
 #include "ByteOrder.h"
 #include "FileFormats.h"
+#include "LibTiff.h"
 #include "PageFixtures.h"
 #include "PrivateTags.h"
 #include "PumpRuns.h"
@@ -30,14 +31,6 @@ int PageNumber(const std::unique_ptr<CImageFile>& page)
     return page != nullptr ? page->Layout().Width : 0;
 }
 
-using CLibTiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
-
-CLibTiff OpenWithLibTiff(const std::string& path)
-{
-    TIFFSetWarningHandler(nullptr); // of the private tags, and of JPEG in the old style
-    return {TIFFOpen(path.c_str(), "r"), TIFFClose};
-}
-
 // A page's bytes as libtiff finds them: the header of a JPEG page, and the strips.
 struct CCodedPage {
     Bytes Header;
@@ -48,7 +41,7 @@ struct CCodedPage {
 
 CCodedPage ReadCodedPage(const CScratchFolder& folder, const std::string& name, int pageIndex)
 {
-    const CLibTiff tiff = OpenWithLibTiff(folder.Path(name));
+    const CLibTiff tiff = OpenLibTiff(folder.Path(name));
     EXPECT_EQ(TIFFSetDirectory(tiff.get(), pageIndex), 1);
     const Bytes file = folder.Read(name);
     CCodedPage coded;

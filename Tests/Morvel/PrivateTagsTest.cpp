@@ -4,26 +4,13 @@
 #include "PageFiles.h"
 #include "PageFixtures.h"
 #include "Scratch.h"
+#include "StoredRecords.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr uint16_t ParametersTag = 32951;
-constexpr uint16_t SourceTag = 32310;
-constexpr uint16_t MarkerTag = 32939;
-
-// Of the fields in the stored parameters.
-enum Offset { Version = 0, Size = 4, Flags = 8, Text = 12, Reliable = 76, Numerator = 80, Denominator = 84, Line = 88 };
-
-using CFields = std::vector<std::pair<int, int32_t>>;
-
-Bytes WithFields(Bytes bytes, const CFields& fields)
-{
-    for (const auto& [offset, value] : fields)
-        StoreInteger<int32_t>(bytes, offset, value);
-    return bytes;
-}
+using enum CParametersRecord::Field;
 
 Bytes TextBytes(std::string_view text)
 {
@@ -37,15 +24,8 @@ CKestImageParameters SampleParameters()
 
 Bytes StoredSampleParameters()
 {
-    return WithFields(Bytes(96), {{Version, 500},
-                                  {Size, 96},
-                                  {Flags, 0x11},
-                                  {Text, 'a'},
-                                  {Reliable, 0},
-                                  {Numerator, -37},
-                                  {Denominator, 2000},
-                                  {Line, 120},
-                                  {92, 7}});
+    return MakeParametersRecord(
+        {{Flags, 0x11}, {Text, 'a'}, {Reliable, 0}, {Numerator, -37}, {Denominator, 2000}, {Line, 120}, {Dust, 7}});
 }
 
 class PrivateTags : public testing::Test {
@@ -94,8 +74,9 @@ TEST_F(PrivateTags, AreStoredByteForByteAndReadBack)
 
     const std::map<uint32_t, Bytes> expected{
         {SourceTag,
-         WithFields(Bytes(68),
-                    {{0, 500}, {4, 68}, {8, 204}, {12, 1}, {16, 197}, {20, 2}, {24, 13}, {28, 'n'}, {64, 3}})},
+         WithFields(
+             Bytes(68),
+             {{0, RecordVersion}, {4, 68}, {8, 204}, {12, 1}, {16, 197}, {20, 2}, {24, 13}, {28, 'n'}, {64, 3}})},
         {MarkerTag, TextBytes({"VornexBinarCopyPage", 20})},
         {ParametersTag, StoredSampleParameters()}};
     EXPECT_EQ(ReadTiffDirectories(m_folder.Path("page.tif")).at(0).PrivateTags, expected);
@@ -112,8 +93,8 @@ TEST_F(PrivateTags, AreStoredByteForByteAndReadBack)
 TEST_F(PrivateTags, UnsoundParametersGiveTheDefaults)
 {
     const std::pair refused{false, CKestImageParameters()};
-    const CFields faults{{Version, 501},     {Size, 95},        {Denominator, 0},       {Denominator, -2000},
-                         {Numerator, -2001}, {Numerator, 2001}, {Numerator, INT32_MIN}, {Line, 0}};
+    const CRecordFields faults{{Version, 501},     {Size, 95},        {Denominator, 0},       {Denominator, -2000},
+                               {Numerator, -2001}, {Numerator, 2001}, {Numerator, INT32_MIN}, {Line, 0}};
     for (const auto& fault : faults)
         EXPECT_EQ(ReadStored(WithFields(StoredSampleParameters(), {fault})), refused) << fault.first;
     EXPECT_EQ(ReadStored(StoredSampleParameters(), TiffFieldType::Long), refused);
@@ -132,7 +113,7 @@ TEST_F(PrivateTags, ARecordOfAnotherSizeIsReadAndWrittenInOurs)
     for (const int size : {92, 200}) {
         Bytes stored = StoredSampleParameters();
         stored.resize(size);
-        std::fill_n(stored.begin() + Text, 64, 'x');
+        std::fill_n(stored.begin() + Text, CParametersRecord::TextBytes, 'x');
         const auto [isAccepted, parameters] = ReadStored(WithFields(stored, {{Size, size}}));
         EXPECT_TRUE(isAccepted);
         EXPECT_EQ(parameters.DustArea, size > 92 ? 7 : -1);
@@ -140,8 +121,8 @@ TEST_F(PrivateTags, ARecordOfAnotherSizeIsReadAndWrittenInOurs)
 
         WritePrivateTiffTags(m_name, parameters, nullptr);
         const Bytes written = ReadTiffDirectories(m_folder.Path("page.tif")).at(0).PrivateTags.at(ParametersTag);
-        EXPECT_EQ(written.size(), 96u);
-        EXPECT_EQ(LoadInteger<int32_t>(written, Size), 96);
+        EXPECT_EQ(std::ssize(written), CParametersRecord::RecordBytes);
+        EXPECT_EQ(LoadInteger<int32_t>(written, Size), CParametersRecord::RecordBytes);
     }
 }
 

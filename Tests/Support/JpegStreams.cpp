@@ -1,6 +1,34 @@
 #include "JpegStreams.h"
 
+#include "ByteOrder.h"
+
+#include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+constexpr uint8_t MarkerPrefix = 0xFF;
+constexpr size_t MarkerBytes = 2;
+
+// Those of the coding processes that the library writes: baseline, extended and progressive, and the last two
+// arithmetically.
+constexpr uint8_t FrameMarkers[] = {0xC0, 0xC1, 0xC2, 0xC9, 0xCA};
+
+constexpr int LastAC = DCTSIZE2 - 1;
+
+uint16_t LoadLength(const Bytes& stream, size_t marker)
+{
+    return LoadInteger<uint16_t>(stream, marker + MarkerBytes, std::endian::big);
+}
+
+// Each in a scan of its own, which codes the bits from the point transform of the scan before to its own.
+void AddEachLuminanceCoefficient(std::vector<jpeg_scan_info>& script, int previousPoint, int point)
+{
+    for (int coefficient = 1; coefficient <= LastAC; ++coefficient)
+        script.push_back({1, {0}, coefficient, coefficient, previousPoint, point});
+}
+
+} // namespace
 
 Bytes EncodeJpegRows(const CJpegFrame& frame, const CJpegOptions& setOptions, const CJpegRows& rowAt)
 {
@@ -35,12 +63,52 @@ Bytes EncodeJpeg(CPixels page, J_COLOR_SPACE colorSpace, const CJpegOptions& set
                           [&](int y) { return &page.At(0, y); });
 }
 
+size_t FindMarker(const Bytes& stream, uint8_t code)
+{
+    const uint8_t marker[] = {MarkerPrefix, code};
+    return std::ranges::search(stream, marker).begin() - stream.begin();
+}
+
+size_t FindCodedData(const Bytes& stream)
+{
+    const size_t scan = FindMarker(stream, ScanMarker);
+    return scan + MarkerBytes + LoadLength(stream, scan);
+}
+
+Bytes WithPageSize(Bytes stream, int width, int height)
+{
+    constexpr size_t StartOfImageBytes = MarkerBytes;
+    constexpr size_t HeightField = 5;
+    constexpr size_t WidthField = 7;
+    size_t frame = StartOfImageBytes;
+    while (std::ranges::find(FrameMarkers, stream[frame + 1]) == std::end(FrameMarkers))
+        frame += MarkerBytes + LoadLength(stream, frame);
+    StoreInteger<uint16_t>(stream, frame + HeightField, static_cast<uint16_t>(height), std::endian::big);
+    StoreInteger<uint16_t>(stream, frame + WidthField, static_cast<uint16_t>(width), std::endian::big);
+    return stream;
+}
+
 std::vector<jpeg_scan_info> EachCoefficientInTwoSteps(int scans)
 {
     std::vector<jpeg_scan_info> script{{1, {0}, 0, 0, 0, 0}};
-    for (int coefficient = 1; coefficient < DCTSIZE2 && std::ssize(script) < scans; ++coefficient)
-        script.push_back({1, {0}, coefficient, coefficient, 0, 1});
-    for (int coefficient = 1; coefficient < DCTSIZE2 && std::ssize(script) < scans; ++coefficient)
-        script.push_back({1, {0}, coefficient, coefficient, 1, 0});
+    AddEachLuminanceCoefficient(script, 0, 1);
+    AddEachLuminanceCoefficient(script, 1, 0);
+    script.resize(std::min<size_t>(script.size(), scans));
+    return script;
+}
+
+std::vector<jpeg_scan_info> EachLuminanceCoefficient(int channels, bool inTwoSteps)
+{
+    const int point = inTwoSteps ? 1 : 0;
+    std::vector<jpeg_scan_info> script{{channels, {0, 1, 2}, 0, 0, 0, point}};
+    AddEachLuminanceCoefficient(script, 0, point);
+    for (int chroma = 1; chroma < channels; ++chroma)
+        script.push_back({1, {chroma}, 1, LastAC, 0, point});
+    if (inTwoSteps) {
+        script.push_back({1, {0}, 1, LastAC, 1, 0});
+        script.push_back({channels, {0, 1, 2}, 0, 0, 1, 0});
+        for (int chroma = 1; chroma < channels; ++chroma)
+            script.push_back({1, {chroma}, 1, LastAC, 1, 0});
+    }
     return script;
 }

@@ -29,6 +29,25 @@ Bytes EncodeJpegRows(const CJpegFrame& frame, const CJpegOptions& setOptions, co
 // A JPEG file as the bare library writes it, from samples of that colour space.
 Bytes EncodeJpeg(CPixels page, J_COLOR_SPACE colorSpace, const CJpegOptions& setOptions);
 
+// The code of the marker that begins a scan. Every marker is the byte 0xFF and a code.
+inline constexpr uint8_t ScanMarker = 0xDA;
+
+// Where the first marker of that code stands, or the size of the stream where it has none. The bytes are searched, so
+// no segment before it may hold the two.
+size_t FindMarker(const Bytes& stream, uint8_t code);
+
+// Behind the header of the first scan.
+size_t FindCodedData(const Bytes& stream);
+
+// The stream with a frame that claims a page of that size, of which its data codes only the first rows. The segments
+// before the frame are passed by their lengths.
+Bytes WithPageSize(Bytes stream, int width, int height);
+
 // The scans of a grey stream, that many of them up to 127, each coding something finer than those before it: the DC,
 // then each coefficient of the AC to its last bit but one, then each of them refined.
 std::vector<jpeg_scan_info> EachCoefficientInTwoSteps(int scans);
+
+// A scan for the DC of every component, one for each coefficient of the luminance's AC, and one for the AC of each
+// chroma. In two steps, these code all but the last bit, and the luminance's AC, the DC and each chroma's AC are then
+// refined, as the library's progressive script does.
+std::vector<jpeg_scan_info> EachLuminanceCoefficient(int channels, bool inTwoSteps);

@@ -1,9 +1,9 @@
 #include "PageFixtures.h"
 
+#include "LibTiff.h"
 #include "PumpRuns.h"
 
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
 namespace {
 
@@ -96,9 +96,7 @@ void WriteUnreadTiff(const std::string& path, UnreadTiffKind kind)
     const CPixels page = RandomPage(Size, Size, ColorPixelBytes, 1);
     const size_t rowBytes = size_t(Size) * ColorPixelBytes;
 
-    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(
-        TIFFOpen(path.c_str(), kind == UnreadTiffKind::BigTiff ? "w8" : "w"), TIFFClose);
-    ASSERT_NE(tiff, nullptr);
+    const CLibTiff tiff = OpenLibTiff(path, kind == UnreadTiffKind::BigTiff ? "w8" : "w");
     const bool isSeparate = kind == UnreadTiffKind::SeparatePlanes;
     TIFFSetField(tiff.get(), TIFFTAG_IMAGEWIDTH, Size);
     TIFFSetField(tiff.get(), TIFFTAG_IMAGELENGTH, Size);
@@ -127,11 +125,9 @@ void WriteUnreadTiff(const std::string& path, UnreadTiffKind kind)
 
 std::vector<CTiffDirectory> ReadTiffDirectories(const std::string& path)
 {
-    // It would warn of every private tag.
-    TIFFSetWarningHandler(nullptr);
-    const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+    const CLibTiff tiff = OpenLibTiff(path);
     std::vector<CTiffDirectory> directories;
-    for (bool hasPage = tiff != nullptr; hasPage; hasPage = TIFFReadDirectory(tiff.get()) == 1)
+    for (bool hasPage = true; hasPage; hasPage = TIFFReadDirectory(tiff.get()) == 1)
         directories.push_back(ReadDirectory(tiff.get()));
     return directories;
 }

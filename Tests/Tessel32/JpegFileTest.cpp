@@ -1,6 +1,7 @@
 #include "ImageFile.h"
 #include "JpegLibrary.h"
 #include "JpegStreams.h"
+#include "LibTiff.h"
 #include "PumpRuns.h"
 #include "Scratch.h"
 #include "Tiff/TiffTestFiles.h"
@@ -83,20 +84,7 @@ Bytes EncodeAsWritten(const CPixels& page)
 }
 
 constexpr uint8_t FrameMarker = 0xC0;
-constexpr uint8_t ScanMarker = 0xDA;
 constexpr uint8_t RestartIntervalMarker = 0xDD;
-
-size_t FindMarker(const Bytes& stream, uint8_t marker)
-{
-    return std::ranges::search(stream, Bytes{0xFF, marker}).begin() - stream.begin();
-}
-
-size_t FindCodedData(const Bytes& stream)
-{
-    const size_t lengthField = FindMarker(stream, ScanMarker) + 2;
-    return lengthField + stream[lengthField + 1];
-}
-
 constexpr uint8_t ProgressiveFrameMarker = 0xC2;
 constexpr uint8_t ArithmeticFrameMarker = 0xCA;
 
@@ -160,27 +148,6 @@ enum class Script { Defaults, Progressive, EachLuminanceCoefficient, EachLuminan
 constexpr Script Scripts[] = {Script::Defaults, Script::Progressive, Script::EachLuminanceCoefficient,
                               Script::EachLuminanceCoefficientInTwoSteps};
 
-// A scan for the DC of every component, one for each coefficient of the luminance's AC, and one for the AC of each
-// chroma. In two steps, these code all but the last bit, and the luminance's AC, the DC and each chroma's AC are then
-// refined, as the library's progressive script does.
-std::vector<jpeg_scan_info> EachLuminanceCoefficient(int channels, bool inTwoSteps)
-{
-    constexpr int LastAC = DCTSIZE2 - 1;
-    const int point = inTwoSteps ? 1 : 0;
-    std::vector<jpeg_scan_info> scans{{channels, {0, 1, 2}, 0, 0, 0, point}};
-    for (int coefficient = 1; coefficient <= LastAC; ++coefficient)
-        scans.push_back({1, {0}, coefficient, coefficient, 0, point});
-    for (int chroma = 1; chroma < channels; ++chroma)
-        scans.push_back({1, {chroma}, 1, LastAC, 0, point});
-    if (inTwoSteps) {
-        scans.push_back({1, {0}, 1, LastAC, 1, 0});
-        scans.push_back({channels, {0, 1, 2}, 0, 0, 1, 0});
-        for (int chroma = 1; chroma < channels; ++chroma)
-            scans.push_back({1, {chroma}, 1, LastAC, 1, 0});
-    }
-    return scans;
-}
-
 // As a writer sets them for a page of so many channels, with the chroma sampled as the library does or in full.
 CJpegOptions ScansOf(Script script, int channels, bool isArithmetic, bool hasFullChroma = false)
 {
@@ -214,26 +181,6 @@ CJpegOptions EachCoefficientArithmetically(int restartRows = 0)
         codec.scan_info = script.data();
         codec.num_scans = static_cast<int>(script.size());
     };
-}
-
-constexpr uint8_t ArithmeticSequentialFrameMarker = 0xC9;
-
-// The stream with a frame that claims a page of that size, of which its data codes only the first rows. The segments
-// before the frame are passed by their lengths.
-Bytes WithPageSize(Bytes stream, int width, int height)
-{
-    constexpr uint8_t FrameMarkers[] = {FrameMarker, ProgressiveFrameMarker, ArithmeticSequentialFrameMarker,
-                                        ArithmeticFrameMarker};
-    size_t frame = 2;
-    while (std::ranges::find(FrameMarkers, stream[frame + 1]) == std::end(FrameMarkers))
-        frame += 2 + (stream[frame + 2] << 8 | stream[frame + 3]);
-    const size_t heightField = frame + 5;
-    const size_t widthField = frame + 7;
-    stream[heightField] = uint8_t(height >> 8);
-    stream[heightField + 1] = uint8_t(height);
-    stream[widthField] = uint8_t(width >> 8);
-    stream[widthField + 1] = uint8_t(width);
-    return stream;
 }
 
 // Of the coded data of each scan: where it begins, and where the marker after it stands.
@@ -630,12 +577,6 @@ Bytes MakeTiff(const CPixels& page, const Bytes& stream, const CStreamLayout& la
     return MakeTiff({page.Width, page.Height}, page.Channels, stream, layout, changes);
 }
 
-std::unique_ptr<TIFF, decltype(&TIFFClose)> OpenWithLibTiff(const std::string& path)
-{
-    TIFFSetWarningHandler(nullptr); // libtiff advises against this compression
-    return {TIFFOpen(path.c_str(), "r"), TIFFClose};
-}
-
 // libtiff gives colour as it is coded: for each square of four pixels their luminances, then one Cb and one Cr.
 CPixels FromSubsampled(const Bytes& squares, int width, int height)
 {
@@ -656,8 +597,7 @@ TEST_F(JpegInTiff, IsReadByLibTiff)
     for (const int channels : {1, 3}) {
         const CPixels page = SamplePage(channels);
         Write(page, ImageFileFormat::Tiff);
-        const auto tiff = OpenWithLibTiff(m_folder.Path("new"));
-        ASSERT_NE(tiff, nullptr);
+        const CLibTiff tiff = OpenLibTiff(m_folder.Path("new"));
         Bytes strip(TIFFStripSize(tiff.get()));
         ASSERT_EQ(TIFFReadEncodedStrip(tiff.get(), 0, strip.data(), -1), std::ssize(strip));
 
@@ -676,8 +616,7 @@ TEST_F(JpegInTiff, IsWrittenAsAHeaderAndOneStripThatMakeAStream)
         const Bytes stream = EncodeAsWritten(page);
         const Bytes file = Write(page, ImageFileFormat::Tiff);
 
-        const auto tiff = OpenWithLibTiff(m_folder.Path("new"));
-        ASSERT_NE(tiff, nullptr);
+        const CLibTiff tiff = OpenLibTiff(m_folder.Path("new"));
         uint64_t headerOffset = 0;
         uint64_t headerSize = 0;
         TIFFGetField(tiff.get(), TIFFTAG_JPEGIFOFFSET, &headerOffset);

@@ -5,6 +5,7 @@
 #include "TiffFile.h"
 
 #include "JpegCompressor.h"
+#include "JpegFileSource.h"
 #include "ReadStrips.h"
 #include "TiffImage.h"
 
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr int CopyBlockBytes = 0x10000;
-
-// The end-of-image marker of a JPEG stream.
-constexpr std::array<uint8_t, 2> JpegEnd{0xFF, 0xD9};
 
 bool AreCodedAlike(const CTiffPage& page, const CTiffPage& model)
 {
@@ -52,11 +50,11 @@ bool IsPlainJpeg(const CTiffPage& page, const CTiffStream& stream)
     if (page.Strips.Size() != 1)
         return false;
     const CTiffRange& strip = page.Strips.First();
-    if (strip.Size < JpegEnd.size() || int64_t{page.JpegHeader.Offset} + page.JpegHeader.Size > strip.Offset)
+    if (strip.Size < EndOfImage.size() || int64_t{page.JpegHeader.Offset} + page.JpegHeader.Size > strip.Offset)
         return false;
-    std::array<uint8_t, JpegEnd.size()> end{};
+    std::array<uint8_t, EndOfImage.size()> end{};
     stream.Read(int64_t{strip.Offset} + strip.Size - end.size(), end);
-    return end == JpegEnd;
+    return end == EndOfImage;
 }
 
 bool HasCopyableStrips(const CTiffPage& page, const CTiffStream& stream)

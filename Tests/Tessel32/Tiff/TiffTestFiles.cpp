@@ -1,30 +1,11 @@
 #include "TiffTestFiles.h"
 
+#include "LibTiff.h"
 #include "PumpRuns.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using CLibTiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
-
-int FailTest(TIFF*, void*, const char*, const char* format, va_list arguments)
-{
-    ADD_FAILURE() << "libtiff: " << FormatList(format, arguments);
-    return 1;
-}
-
-CLibTiff OpenLibTiff(const std::string& path, const char* mode)
-{
-    TIFFOpenOptions* const options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, FailTest, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, FailTest, nullptr);
-    CLibTiff file(TIFFOpenExt(path.c_str(), mode, options), TIFFClose);
-    TIFFOpenOptionsFree(options);
-    if (!file)
-        throw std::runtime_error("libtiff cannot open " + path);
-    return file;
-}
 
 template<class T>
 int GetField(const CLibTiff& file, int tag)
@@ -49,7 +30,8 @@ CStoredPage StoreBilevel(const CPixels& page)
 
 void WriteWithLibTiff(const std::string& path, const std::vector<CStoredPage>& pages, const CLibTiffOptions& options)
 {
-    const CLibTiff file = OpenLibTiff(path, options.ByteOrder == std::endian::big ? "wb" : "wl");
+    const CLibTiff file =
+        OpenLibTiff(path, options.ByteOrder == std::endian::big ? "wb" : "wl", LibTiffMessages::FailTheTest);
     for (CStoredPage page : pages) {
         TIFFSetField(file.get(), TIFFTAG_IMAGEWIDTH, page.Width);
         TIFFSetField(file.get(), TIFFTAG_IMAGELENGTH, page.Height);
@@ -77,7 +59,7 @@ void WriteWithLibTiff(const std::string& path, const std::vector<CStoredPage>& p
 
 std::vector<CStoredPage> ReadWithLibTiff(const std::string& path)
 {
-    const CLibTiff file = OpenLibTiff(path, "r");
+    const CLibTiff file = OpenLibTiff(path, "r", LibTiffMessages::FailTheTest);
     std::vector<CStoredPage> pages;
     do {
         CStoredPage& page = pages.emplace_back();
@@ -96,7 +78,7 @@ std::vector<CStoredPage> ReadWithLibTiff(const std::string& path)
 std::vector<Bytes> ReadRawStrips(const std::string& path)
 {
     // Without "c" the library would cut up a large plain strip.
-    const CLibTiff file = OpenLibTiff(path, "rc");
+    const CLibTiff file = OpenLibTiff(path, "rc", LibTiffMessages::FailTheTest);
     std::vector<Bytes> strips(TIFFNumberOfStrips(file.get()));
     for (uint32_t i = 0; i < strips.size(); ++i) {
         strips[i].resize(TIFFRawStripSize(file.get(), i));
