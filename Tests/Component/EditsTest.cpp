@@ -13,6 +13,7 @@ using enum PrepareImageFlags;
 
 using Edits = CHostTest;
 using Saving = CHostTest;
+using Rendering = CHostTest;
 
 class Transformation : public CHostTest,
                        public testing::WithParamInterface<std::tuple<ImageRotation, TransformFlags>> { };
@@ -222,13 +223,13 @@ void CopyPrivateTags(TIFF* from, TIFF* to)
     }
 }
 
-// The prepared file as a program leaves it that codes every page anew with LZW and keeps all the tags that it does
-// not code: the colour page then holds RGB samples, coded in a way that we read but do not write.
-void RecodeWithLzw(const CScratchFolder& folder, const std::string& name)
+// The prepared file as a program leaves it that codes every page anew, with LZW or uncompressed, and keeps all the
+// tags that it does not code: the colour page then holds RGB samples, such as we read but do not write.
+void RecodeWithLibTiff(const CScratchFolder& folder, const std::string& name, uint16_t compression = COMPRESSION_LZW)
 {
     {
         const CLibTiff from = OpenLibTiff(folder.Path(name), "r");
-        const CLibTiff to = OpenLibTiff(folder.Path("lzw.tif"), "w");
+        const CLibTiff to = OpenLibTiff(folder.Path("recoded.tif"), "w");
         for (int index = 0;; ++index) {
             const CPixels page = ReadTiffPage(folder.Name(name), index);
             uint16_t bits = 0;
@@ -239,7 +240,7 @@ void RecodeWithLzw(const CScratchFolder& folder, const std::string& name)
             TIFFSetField(to.get(), TIFFTAG_BITSPERSAMPLE, isBilevel ? 1 : CHAR_BIT);
             TIFFSetField(to.get(), TIFFTAG_SAMPLESPERPIXEL, page.Channels);
             TIFFSetField(to.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            TIFFSetField(to.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(to.get(), TIFFTAG_COMPRESSION, compression);
             TIFFSetField(to.get(), TIFFTAG_PHOTOMETRIC,
                          page.Channels == ColorPixelBytes ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
             TIFFSetField(to.get(), TIFFTAG_ROWSPERSTRIP, page.Height);
@@ -261,7 +262,7 @@ void RecodeWithLzw(const CScratchFolder& folder, const std::string& name)
                 break;
         }
     }
-    std::filesystem::rename(folder.Path("lzw.tif"), folder.Path(name));
+    std::filesystem::rename(folder.Path("recoded.tif"), folder.Path(name));
 }
 
 struct CStoredTiffPage {
@@ -754,7 +755,7 @@ TEST_F(Saving, AnRgbPageCodedOtherwiseKeepsEverySampleThroughEditsThatLeaveItAlo
     for (const CColorPageEdit& edit : EditsThatKeepTheColorPage) {
         SCOPED_TRACE(edit.Name);
         PreparePage(SmallColorPage(), m_folder.Name("page.tif"), LimitResolution | AddPreview);
-        RecodeWithLzw(m_folder, "page.tif");
+        RecodeWithLibTiff(m_folder, "page.tif");
         const CStoredTiffPage color = ReadLibTiffPage(path, 1);
         const CStoredTiffPage preview = ReadLibTiffPage(path, 2);
         ASSERT_EQ(std::tuple(color.Compression, color.Pixels.Channels, color.XResolution),
@@ -778,6 +779,59 @@ TEST_F(Saving, AnRgbPageCodedOtherwiseKeepsEverySampleThroughEditsThatLeaveItAlo
         EXPECT_EQ(std::pair(saved.XResolution, saved.YResolution),
                   std::pair(edit.ColorResolution, edit.ColorResolution));
         EXPECT_EQ(ReadLibTiffPage(path, 2).Pixels, preview.Pixels);
+    }
+}
+
+// Such a page reaches every RGB target with the samples that libtiff decodes from it: nothing converts it to YCC and
+// back on the way. A modification moves the pixels that it changes, and no other.
+TEST_F(Rendering, AnRgbPageCodedOtherwiseIsRenderedWithEverySample)
+{
+    const CUnicodeString saved = m_folder.Name("saved");
+    const auto readSaved = [&](FileFormatCode format) {
+        return format == FileFormatCode::TiffColorUncompressed ? ReadLibTiffPage(ToUtf8(saved), 0).Pixels
+                                                               : ReadTiffPage(saved);
+    };
+    const CRect box{20, 10, 60, 40};
+    for (const uint16_t compression : {COMPRESSION_LZW, COMPRESSION_NONE}) {
+        SCOPED_TRACE(compression);
+        PreparePage(SmallColorPage(), m_folder.Name("page.tif"), LimitResolution);
+        RecodeWithLibTiff(m_folder, "page.tif", compression);
+        const CPixels stored = ReadLibTiffPage(m_folder.Path("page.tif"), 1).Pixels;
+        ASSERT_EQ(stored.Channels, ColorPixelBytes);
+
+        const auto document = OpenDocument(m_folder.Name("page.tif"));
+        for (const ImageType type : {ImageType::Color, ImageType::DeskewedColor}) {
+            IImage& image = *document->GetImage(type);
+            EXPECT_EQ(Render(image), stored);
+            KestComPtr<IBitmapInMemory> bitmap;
+            image.CreateBitmapInMemory(nullptr, BitmapFlags::None, bitmap.Out());
+            EXPECT_EQ(FromSection(CBitmapExt(bitmap->CreateBitmap()).get()), stored);
+            for (const FileFormatCode format :
+                 {FileFormatCode::TiffColorUncompressed, FileFormatCode::PngColor, FileFormatCode::BmpColor}) {
+                SCOPED_TRACE(ToNumber(format));
+                image.SaveToFile(saved, format, nullptr, 0);
+                EXPECT_EQ(readSaved(format), stored);
+            }
+            {
+                KestComPtr<IMultipageImageWriter> writer;
+                TopObject()->CreateMultipageImageWriter(saved, FileFormatCode::TiffColorUncompressed, writer.Out());
+                writer->AddPage(&image);
+            }
+            EXPECT_EQ(ReadLibTiffPage(ToUtf8(saved), 0).Pixels, stored);
+
+            CPixels inverted = stored;
+            CPixels painted = stored;
+            for (int y = box.top; y < box.bottom; ++y) {
+                for (int x = box.left; x < box.right; ++x) {
+                    for (int channel = 0; channel < ColorPixelBytes; ++channel) {
+                        inverted.At(x, y, channel) = ~stored.At(x, y, channel);
+                        painted.At(x, y, channel) = std::array{10, 200, 30}[channel];
+                    }
+                }
+            }
+            EXPECT_EQ(Render(image, {.Invert = {box}}), inverted);
+            EXPECT_EQ(Render(image, {.Paint = {{box, RGB(10, 200, 30)}}}), painted);
+        }
     }
 }
 
