@@ -132,8 +132,8 @@ void FailAtEveryFileSize(const std::function<void()>& action, const std::functio
     }
 }
 
-// Sets both resolutions of the first page of a TIFF file of Intel byte order in place, in dots per inch.
-void SetFirstPageResolution(const CScratchFolder& folder, const std::string& name, uint32_t dotsPerInch)
+// Sets both resolutions of a page of a TIFF file of Intel byte order in place, in dots per inch.
+void SetPageResolution(const CScratchFolder& folder, const std::string& name, int pageIndex, uint32_t dotsPerInch)
 {
     constexpr size_t FirstDirectoryLink = 4;
     constexpr size_t CountBytes = 2;
@@ -141,7 +141,10 @@ void SetFirstPageResolution(const CScratchFolder& folder, const std::string& nam
     constexpr size_t EntryValueField = 8;
 
     Bytes file = folder.Read(name);
-    const auto directory = LoadInteger<uint32_t>(file, FirstDirectoryLink);
+    auto directory = LoadInteger<uint32_t>(file, FirstDirectoryLink);
+    for (int page = 0; page < pageIndex; ++page)
+        directory =
+            LoadInteger<uint32_t>(file, directory + CountBytes + LoadInteger<uint16_t>(file, directory) * EntryBytes);
     const auto entryCount = LoadInteger<uint16_t>(file, directory);
     for (uint16_t i = 0; i < entryCount; ++i) {
         const size_t entry = directory + CountBytes + i * EntryBytes;
@@ -396,6 +399,90 @@ TEST_F(Edits, AChangeOfResolutionKeepsTheRatioOfThePagesAndItsUndoRestoresEachPa
     }
 }
 
+// Whole dots tell the ratio of the pages only roughly at a low resolution, yet the colour page keeps its share of any
+// resolution and comes back to its own, by edits, by undo, and across a save. A halved page has half of any resolution,
+// a half rounded up, and one dot at least.
+TEST_F(Edits, AChangeOfResolutionComesBackFromAnyOther)
+{
+    struct CCase {
+        CSize Resolution;
+        PrepareImageFlags Flags;
+        CSize Color; // at 300 dots per inch for the black-and-white page
+    };
+    const CCase cases[] = {
+        {{300, 300}, LimitResolution | AddPreview, {150, 150}},
+        {{300, 150}, AddPreview, {300, 150}},
+    };
+    const std::vector<int> ways[] = {{3}, {7}, {1}, {5, 11, 2}, {1, 9, 3, 1}, {301, 13, 599}};
+    for (const CCase& test : cases) {
+        const auto share = [&](int resolution) {
+            const auto side = [&](int color) { return std::max((resolution * color + 150) / 300, 1); };
+            return CSize{side(test.Color.cx), side(test.Color.cy)};
+        };
+        for (const std::vector<int>& way : ways) {
+            SCOPED_TRACE(testing::Message() << test.Color.cy << " dpi, through " << testing::PrintToString(way));
+            const CUnicodeString name =
+                PreparePage(SmallGrayPage(), m_folder.Name("page.tif"), test.Flags, test.Resolution);
+            {
+                const auto document = OpenDocument(name);
+                CEditingSession session(*document);
+                for (const int resolution : way) {
+                    document->ChangeResolution(resolution);
+                    EXPECT_EQ(ResolutionOf(*document, ImageType::Color), share(resolution)) << resolution;
+                }
+                document->ChangeResolution(300);
+                EXPECT_EQ(ResolutionOf(*document, ImageType::Color), test.Color);
+                while (!session.Manager.UndoEvents.empty())
+                    session.Manager.Undo();
+                EXPECT_EQ(ResolutionOf(*document), (CSize{300, 300}));
+                EXPECT_EQ(ResolutionOf(*document, ImageType::Color), test.Color);
+
+                // Saved on the way, and taken further by the document read again.
+                session.Manager.Redo();
+                document->Save();
+            }
+            const auto document = OpenDocument(name);
+            EXPECT_EQ(ResolutionOf(*document, ImageType::Color), share(way.front()));
+            for (const int resolution : {way.back(), 300})
+                document->ChangeResolution(resolution);
+            document->Save();
+            const CTiffDirectory color = ReadTiffDirectories(m_folder.Path("page.tif")).at(1);
+            EXPECT_EQ(std::pair(color.XResolution, color.YResolution),
+                      std::pair(static_cast<float>(test.Color.cx), static_cast<float>(test.Color.cy)));
+            EXPECT_EQ(ResolutionOf(*OpenDocument(name), ImageType::Color), test.Color);
+        }
+    }
+}
+
+// Another program may change the colour page's resolution on its own, so that it disagrees with the page's size. The
+// page keeps the ratio of the two resolutions, and refuses a product that no page can hold.
+TEST_F(Edits, AColourPageRelabelledOnItsOwnKeepsTheRatioOfTheResolutions)
+{
+    constexpr int Largest = INT32_MAX / 2;
+    const std::tuple<int, std::vector<std::pair<int, int>>> cases[] = {
+        {200, {{600, 400}, {30, 20}, {451, 301}, {300, 200}}},
+        {600, {{150, 300}, {Largest, 2 * Largest}, {1, 2}, {300, 600}}},
+    };
+    for (const auto& [relabelled, way] : cases) {
+        SCOPED_TRACE(relabelled);
+        const CUnicodeString name = PreparePage(SmallGrayPage(), m_folder.Name("page.tif"), LimitResolution);
+        SetPageResolution(m_folder, "page.tif", 1, relabelled);
+        const auto document = OpenDocument(name);
+        ASSERT_EQ(ResolutionOf(*document, ImageType::Color), (CSize{relabelled, relabelled}));
+        for (const auto& [resolution, color] : way) {
+            document->ChangeResolution(resolution);
+            EXPECT_EQ(ResolutionOf(*document, ImageType::Color), (CSize{color, color})) << resolution;
+        }
+        if (relabelled > 300) {
+            EXPECT_ERROR(document->ChangeResolution(Largest + 1), "ERR_TSL32_INCORRECT_RESOLUTION");
+            EXPECT_EQ(ResolutionOf(*document), (CSize{300, 300}));
+        }
+        document->Save();
+        EXPECT_EQ(ReadTiffDirectories(m_folder.Path("page.tif")).at(1).XResolution, static_cast<float>(relabelled));
+        EXPECT_EQ(ResolutionOf(*OpenDocument(name), ImageType::Color), (CSize{relabelled, relabelled}));
+    }
+}
+
 // libtiff reads a resolution as a float, which is exact up to 2^24 and for 2^30; the document read again gives it
 // whole. A halved colour page has half of any resolution, a half rounded up.
 TEST_F(Edits, AChangeOfResolutionStoresAnyResolutionThatAPageCanHold)
@@ -428,7 +515,7 @@ TEST_F(Edits, AChangeOfResolutionStoresAnyResolutionThatAPageCanHold)
 TEST_F(Edits, AChangeOfResolutionThatNoColourPageCanHoldIsRefusedAsByAReader)
 {
     const CUnicodeString name = PreparePage(SmallGrayPage(), m_folder.Name("page.tif"));
-    SetFirstPageResolution(m_folder, "page.tif", 150);
+    SetPageResolution(m_folder, "page.tif", 0, 150);
     ASSERT_EQ(ReadTiffDirectories(m_folder.Path("page.tif")).at(0).XResolution, 150);
     const auto document = OpenDocument(name);
     ASSERT_EQ(ResolutionOf(*document), (CSize{150, 150}));

@@ -56,8 +56,8 @@ Bytes FlatBlocks(const Bytes& samples, int columns)
         jpeg_component_info& info = codec.comp_info[component];
         info.h_samp_factor = info.v_samp_factor = 1;
         info.quant_tbl_no = 0;
-        coefficients[component] = codec.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&codec), JPOOL_IMAGE,
-                                                                 TRUE, columns, rows, 1);
+        coefficients[component] =
+            codec.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&codec), JPOOL_IMAGE, TRUE, columns, rows, 1);
     }
     jpeg_write_coefficients(&codec, coefficients.data());
     for (int component = 0; component < 3; ++component) {
@@ -186,7 +186,7 @@ TEST(ColorPumps, YCCBecomesRGBAsTheExactInverseOfTheLuminanceGivesIt)
             ASSERT_NEAR(converted[i + channel], std::clamp(exact[channel], 0.0, 255.0), 1) << "pixel " << i / 3;
     }
 
-    // The way there keeps B - Y in steps of 16/9 and R - Y in steps of 32/23, so the way back may miss by those, rounded.
+    // The way there keeps B - Y in steps of 16/9 and R - Y in steps of 32/23, and the way back misses by two at most.
     const Bytes original = ManyPixels();
     const Bytes back = Convert<CYCCToRGBPump>(Convert<CRGBToYCCPump>(original));
     for (size_t i = 0; i < original.size(); ++i)
