@@ -2,7 +2,9 @@
 
 // The conversions of one pixel between RGB and YCC. They approximate those of JPEG in small integers. The way back
 // inverts the luminance exactly: its green weights are those of the luminance solved for green, so that a grey, which
-// has no chroma, comes back with three equal channels. Stored pages rely on the rounding of the way there.
+// has no chroma, comes back with three equal channels. Stored pages rely on the rounding of the way there, which cuts
+// at each shift. The way back rounds to the nearest, as a JPEG decoder does, so that what is shown is no darker than
+// what is stored.
 
 #include "ColorRef.h"
 #include "PageLayout.h"
@@ -72,12 +74,14 @@ constexpr COLORREF RGBToYCCColor(COLORREF color)
     return RGB(pixel.Y, static_cast<uint8_t>(pixel.Cb), static_cast<uint8_t>(pixel.Cr));
 }
 
+// Half of each divisor is added before its shift. A grey still comes back exact, since without chroma the half alone
+// never makes a whole.
 constexpr CRGBPixel YCCToRGB(uint8_t y, int8_t cb, int8_t cr)
 {
-    const auto red = static_cast<int16_t>(y + (static_cast<int16_t>(179 * cr) >> 7));
-    const auto blue = static_cast<int16_t>(y + (static_cast<int16_t>(227 * cb) >> 7));
+    const auto red = static_cast<int16_t>(y + (static_cast<int16_t>(179 * cr + 64) >> 7));
+    const auto blue = static_cast<int16_t>(y + (static_cast<int16_t>(227 * cb + 64) >> 7));
     // (256 y - 77 red - 29 blue) / 150, in 12 bits: the weights sum to 4096.
-    const auto green = static_cast<int16_t>((6991 * y - 2103 * red - 792 * blue) >> 12);
+    const auto green = static_cast<int16_t>((6991 * y - 2103 * red - 792 * blue + 2048) >> 12);
     return {ClampToByte<uint8_t>(red), ClampToByte<uint8_t>(green), ClampToByte<uint8_t>(blue)};
 }
 

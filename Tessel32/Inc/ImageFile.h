@@ -90,6 +90,10 @@ public:
     // Of the stored pixels, whatever the colour type of the lines.
     ImageColorClass ColorClass() const { return m_colorClass; }
 
+    // The type of lines that carry the stored samples as they are: RGB for a colour page but one coded in JPEG, whose
+    // samples are YCC, and the type of the page's lines for any other.
+    ImageColorType GetStoredColorType() const;
+
     bool IsInverted() const { return m_isInverted; }
     const CUnicodeString& GetFileName() const { return GetFile().GetFileName(); }
     CFileExt& GetFile() const;

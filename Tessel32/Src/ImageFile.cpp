@@ -174,6 +174,12 @@ void CImageFile::PrepareForWriting(std::unique_ptr<CFileExt> file, const CPageLa
     m_mode = Mode::Write;
 }
 
+ImageColorType CImageFile::GetStoredColorType() const
+{
+    const bool holdsRGB = m_colorClass == ImageColorClass::Color && m_encoding.Compression != ImageCompression::Jpeg;
+    return holdsRGB ? ImageColorType::RGB : m_layout.ColorType;
+}
+
 CFileExt& CImageFile::GetFile() const
 {
     Assert(m_file != nullptr);

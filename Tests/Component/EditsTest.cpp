@@ -14,6 +14,7 @@ using enum PrepareImageFlags;
 
 using Edits = CHostTest;
 using Saving = CHostTest;
+using Rendering = CHostTest;
 
 class Transformation : public CHostTest,
                        public testing::WithParamInterface<std::tuple<ImageRotation, TransformFlags>> { };
@@ -132,8 +133,8 @@ void FailAtEveryFileSize(const std::function<void()>& action, const std::functio
     }
 }
 
-// Sets both resolutions of the first page of a TIFF file of Intel byte order in place, in dots per inch.
-void SetFirstPageResolution(const CScratchFolder& folder, const std::string& name, uint32_t dotsPerInch)
+// Sets both resolutions of a page of a TIFF file of Intel byte order in place, in dots per inch.
+void SetPageResolution(const CScratchFolder& folder, const std::string& name, int pageIndex, uint32_t dotsPerInch)
 {
     constexpr size_t FirstDirectoryLink = 4;
     constexpr size_t CountBytes = 2;
@@ -141,7 +142,10 @@ void SetFirstPageResolution(const CScratchFolder& folder, const std::string& nam
     constexpr size_t EntryValueField = 8;
 
     Bytes file = folder.Read(name);
-    const auto directory = LoadInteger<uint32_t>(file, FirstDirectoryLink);
+    auto directory = LoadInteger<uint32_t>(file, FirstDirectoryLink);
+    for (int page = 0; page < pageIndex; ++page)
+        directory =
+            LoadInteger<uint32_t>(file, directory + CountBytes + LoadInteger<uint16_t>(file, directory) * EntryBytes);
     const auto entryCount = LoadInteger<uint16_t>(file, directory);
     for (uint16_t i = 0; i < entryCount; ++i) {
         const size_t entry = directory + CountBytes + i * EntryBytes;
@@ -211,13 +215,13 @@ void CopyPrivateTags(TIFF* from, TIFF* to)
     }
 }
 
-// The prepared file as a program leaves it that codes every page anew with LZW and keeps all the tags that it does
-// not code: the colour page then holds RGB samples, coded in a way that we read but do not write.
-void RecodeWithLzw(const CScratchFolder& folder, const std::string& name)
+// The prepared file as a program leaves it that codes every page anew, with LZW or uncompressed, and keeps all the
+// tags that it does not code: the colour page then holds RGB samples, such as we read but do not write.
+void RecodeWithLibTiff(const CScratchFolder& folder, const std::string& name, uint16_t compression = COMPRESSION_LZW)
 {
     {
         const CLibTiff from = OpenLibTiff(folder.Path(name), "r");
-        const CLibTiff to = OpenLibTiff(folder.Path("lzw.tif"), "w");
+        const CLibTiff to = OpenLibTiff(folder.Path("recoded.tif"), "w");
         for (int index = 0;; ++index) {
             const CPixels page = ReadTiffPage(folder.Name(name), index);
             uint16_t bits = 0;
@@ -228,7 +232,7 @@ void RecodeWithLzw(const CScratchFolder& folder, const std::string& name)
             TIFFSetField(to.get(), TIFFTAG_BITSPERSAMPLE, isBilevel ? 1 : CHAR_BIT);
             TIFFSetField(to.get(), TIFFTAG_SAMPLESPERPIXEL, page.Channels);
             TIFFSetField(to.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            TIFFSetField(to.get(), TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(to.get(), TIFFTAG_COMPRESSION, compression);
             TIFFSetField(to.get(), TIFFTAG_PHOTOMETRIC,
                          page.Channels == ColorPixelBytes ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
             TIFFSetField(to.get(), TIFFTAG_ROWSPERSTRIP, page.Height);
@@ -250,7 +254,7 @@ void RecodeWithLzw(const CScratchFolder& folder, const std::string& name)
                 break;
         }
     }
-    std::filesystem::rename(folder.Path("lzw.tif"), folder.Path(name));
+    std::filesystem::rename(folder.Path("recoded.tif"), folder.Path(name));
 }
 
 struct CStoredTiffPage {
@@ -384,6 +388,90 @@ TEST_F(Edits, AChangeOfResolutionKeepsTheRatioOfThePagesAndItsUndoRestoresEachPa
     }
 }
 
+// Whole dots tell the ratio of the pages only roughly at a low resolution, yet the colour page keeps its share of any
+// resolution and comes back to its own, by edits, by undo, and across a save. A halved page has half of any resolution,
+// a half rounded up, and one dot at least.
+TEST_F(Edits, AChangeOfResolutionComesBackFromAnyOther)
+{
+    struct CCase {
+        CSize Resolution;
+        PrepareImageFlags Flags;
+        CSize Color; // at 300 dots per inch for the black-and-white page
+    };
+    const CCase cases[] = {
+        {{300, 300}, LimitResolution | AddPreview, {150, 150}},
+        {{300, 150}, AddPreview, {300, 150}},
+    };
+    const std::vector<int> ways[] = {{3}, {7}, {1}, {5, 11, 2}, {1, 9, 3, 1}, {301, 13, 599}};
+    for (const CCase& test : cases) {
+        const auto share = [&](int resolution) {
+            const auto side = [&](int color) { return std::max((resolution * color + 150) / 300, 1); };
+            return CSize{side(test.Color.cx), side(test.Color.cy)};
+        };
+        for (const std::vector<int>& way : ways) {
+            SCOPED_TRACE(testing::Message() << test.Color.cy << " dpi, through " << testing::PrintToString(way));
+            const CUnicodeString name =
+                PreparePage(SmallGrayPage(), m_folder.Name("page.tif"), test.Flags, test.Resolution);
+            {
+                const auto document = OpenDocument(name);
+                CEditingSession session(*document);
+                for (const int resolution : way) {
+                    document->ChangeResolution(resolution);
+                    EXPECT_EQ(ResolutionOf(*document, ImageType::Color), share(resolution)) << resolution;
+                }
+                document->ChangeResolution(300);
+                EXPECT_EQ(ResolutionOf(*document, ImageType::Color), test.Color);
+                while (!session.Manager.UndoEvents.empty())
+                    session.Manager.Undo();
+                EXPECT_EQ(ResolutionOf(*document), (CSize{300, 300}));
+                EXPECT_EQ(ResolutionOf(*document, ImageType::Color), test.Color);
+
+                // Saved on the way, and taken further by the document read again.
+                session.Manager.Redo();
+                document->Save();
+            }
+            const auto document = OpenDocument(name);
+            EXPECT_EQ(ResolutionOf(*document, ImageType::Color), share(way.front()));
+            for (const int resolution : {way.back(), 300})
+                document->ChangeResolution(resolution);
+            document->Save();
+            const CTiffDirectory color = ReadTiffDirectories(m_folder.Path("page.tif")).at(1);
+            EXPECT_EQ(std::pair(color.XResolution, color.YResolution),
+                      std::pair(static_cast<float>(test.Color.cx), static_cast<float>(test.Color.cy)));
+            EXPECT_EQ(ResolutionOf(*OpenDocument(name), ImageType::Color), test.Color);
+        }
+    }
+}
+
+// Another program may change the colour page's resolution on its own, so that it disagrees with the page's size. The
+// page keeps the ratio of the two resolutions, and refuses a product that no page can hold.
+TEST_F(Edits, AColourPageRelabelledOnItsOwnKeepsTheRatioOfTheResolutions)
+{
+    constexpr int Largest = INT32_MAX / 2;
+    const std::tuple<int, std::vector<std::pair<int, int>>> cases[] = {
+        {200, {{600, 400}, {30, 20}, {451, 301}, {300, 200}}},
+        {600, {{150, 300}, {Largest, 2 * Largest}, {1, 2}, {300, 600}}},
+    };
+    for (const auto& [relabelled, way] : cases) {
+        SCOPED_TRACE(relabelled);
+        const CUnicodeString name = PreparePage(SmallGrayPage(), m_folder.Name("page.tif"), LimitResolution);
+        SetPageResolution(m_folder, "page.tif", 1, relabelled);
+        const auto document = OpenDocument(name);
+        ASSERT_EQ(ResolutionOf(*document, ImageType::Color), (CSize{relabelled, relabelled}));
+        for (const auto& [resolution, color] : way) {
+            document->ChangeResolution(resolution);
+            EXPECT_EQ(ResolutionOf(*document, ImageType::Color), (CSize{color, color})) << resolution;
+        }
+        if (relabelled > 300) {
+            EXPECT_ERROR(document->ChangeResolution(Largest + 1), "ERR_TSL32_INCORRECT_RESOLUTION");
+            EXPECT_EQ(ResolutionOf(*document), (CSize{300, 300}));
+        }
+        document->Save();
+        EXPECT_EQ(ReadTiffDirectories(m_folder.Path("page.tif")).at(1).XResolution, static_cast<float>(relabelled));
+        EXPECT_EQ(ResolutionOf(*OpenDocument(name), ImageType::Color), (CSize{relabelled, relabelled}));
+    }
+}
+
 // libtiff reads a resolution as a float, which is exact up to 2^24 and for 2^30; the document read again gives it
 // whole. A halved colour page has half of any resolution, a half rounded up.
 TEST_F(Edits, AChangeOfResolutionStoresAnyResolutionThatAPageCanHold)
@@ -416,7 +504,7 @@ TEST_F(Edits, AChangeOfResolutionStoresAnyResolutionThatAPageCanHold)
 TEST_F(Edits, AChangeOfResolutionThatNoColourPageCanHoldIsRefusedAsByAReader)
 {
     const CUnicodeString name = PreparePage(SmallGrayPage(), m_folder.Name("page.tif"));
-    SetFirstPageResolution(m_folder, "page.tif", 150);
+    SetPageResolution(m_folder, "page.tif", 0, 150);
     ASSERT_EQ(ReadTiffDirectories(m_folder.Path("page.tif")).at(0).XResolution, 150);
     const auto document = OpenDocument(name);
     ASSERT_EQ(ResolutionOf(*document), (CSize{150, 150}));
@@ -743,7 +831,7 @@ TEST_F(Saving, AnRgbPageCodedOtherwiseKeepsEverySampleThroughEditsThatLeaveItAlo
     for (const CColorPageEdit& edit : EditsThatKeepTheColorPage) {
         SCOPED_TRACE(edit.Name);
         PreparePage(SmallColorPage(), m_folder.Name("page.tif"), LimitResolution | AddPreview);
-        RecodeWithLzw(m_folder, "page.tif");
+        RecodeWithLibTiff(m_folder, "page.tif");
         const CStoredTiffPage color = ReadLibTiffPage(path, 1);
         const CStoredTiffPage preview = ReadLibTiffPage(path, 2);
         ASSERT_EQ(std::tuple(color.Compression, color.Pixels.Channels, color.XResolution),
@@ -767,6 +855,59 @@ TEST_F(Saving, AnRgbPageCodedOtherwiseKeepsEverySampleThroughEditsThatLeaveItAlo
         EXPECT_EQ(std::pair(saved.XResolution, saved.YResolution),
                   std::pair(edit.ColorResolution, edit.ColorResolution));
         EXPECT_EQ(ReadLibTiffPage(path, 2).Pixels, preview.Pixels);
+    }
+}
+
+// Such a page reaches every RGB target with the samples that libtiff decodes from it: nothing converts it to YCC and
+// back on the way. A modification moves the pixels that it changes, and no other.
+TEST_F(Rendering, AnRgbPageCodedOtherwiseIsRenderedWithEverySample)
+{
+    const CUnicodeString saved = m_folder.Name("saved");
+    const auto readSaved = [&](FileFormatCode format) {
+        return format == FileFormatCode::TiffColorUncompressed ? ReadLibTiffPage(ToUtf8(saved), 0).Pixels
+                                                               : ReadTiffPage(saved);
+    };
+    const CRect box{20, 10, 60, 40};
+    for (const uint16_t compression : {COMPRESSION_LZW, COMPRESSION_NONE}) {
+        SCOPED_TRACE(compression);
+        PreparePage(SmallColorPage(), m_folder.Name("page.tif"), LimitResolution);
+        RecodeWithLibTiff(m_folder, "page.tif", compression);
+        const CPixels stored = ReadLibTiffPage(m_folder.Path("page.tif"), 1).Pixels;
+        ASSERT_EQ(stored.Channels, ColorPixelBytes);
+
+        const auto document = OpenDocument(m_folder.Name("page.tif"));
+        for (const ImageType type : {ImageType::Color, ImageType::DeskewedColor}) {
+            IImage& image = *document->GetImage(type);
+            EXPECT_EQ(Render(image), stored);
+            KestComPtr<IBitmapInMemory> bitmap;
+            image.CreateBitmapInMemory(nullptr, BitmapFlags::None, bitmap.Out());
+            EXPECT_EQ(FromSection(CBitmapExt(bitmap->CreateBitmap()).get()), stored);
+            for (const FileFormatCode format :
+                 {FileFormatCode::TiffColorUncompressed, FileFormatCode::PngColor, FileFormatCode::BmpColor}) {
+                SCOPED_TRACE(ToNumber(format));
+                image.SaveToFile(saved, format, nullptr, 0);
+                EXPECT_EQ(readSaved(format), stored);
+            }
+            {
+                KestComPtr<IMultipageImageWriter> writer;
+                TopObject()->CreateMultipageImageWriter(saved, FileFormatCode::TiffColorUncompressed, writer.Out());
+                writer->AddPage(&image);
+            }
+            EXPECT_EQ(ReadLibTiffPage(ToUtf8(saved), 0).Pixels, stored);
+
+            CPixels inverted = stored;
+            CPixels painted = stored;
+            for (int y = box.top; y < box.bottom; ++y) {
+                for (int x = box.left; x < box.right; ++x) {
+                    for (int channel = 0; channel < ColorPixelBytes; ++channel) {
+                        inverted.At(x, y, channel) = ~stored.At(x, y, channel);
+                        painted.At(x, y, channel) = std::array{10, 200, 30}[channel];
+                    }
+                }
+            }
+            EXPECT_EQ(Render(image, {.Invert = {box}}), inverted);
+            EXPECT_EQ(Render(image, {.Paint = {{box, RGB(10, 200, 30)}}}), painted);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ColorPumps.h"
+#include "JpegStreams.h"
 #include "PumpRuns.h"
 #include "Scratch.h"
 
@@ -25,6 +26,81 @@ Bytes ManyPixels()
     return pixels;
 }
 
+// A JFIF stream of 8 by 8 blocks in rows of that many, each of one colour of JFIF's YCbCr. It is written as
+// coefficients, the DC alone under a quantizer of 1, so that a decoder restores every sample exactly and its colour
+// conversion is all that it adds.
+Bytes FlatBlocks(const Bytes& samples, int columns)
+{
+    const int blocks = static_cast<int>(samples.size() / 3);
+    const int rows = CeilDiv(blocks, columns);
+    jpeg_error_mgr errors;
+    jpeg_compress_struct codec;
+    codec.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&codec);
+    uint8_t* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&codec, &bytes, &size);
+    codec.image_width = DCTSIZE * columns;
+    codec.image_height = DCTSIZE * rows;
+    codec.input_components = 3;
+    codec.in_color_space = JCS_YCbCr;
+    jpeg_set_defaults(&codec);
+    const std::array<unsigned, DCTSIZE2> ones = [] {
+        std::array<unsigned, DCTSIZE2> table;
+        table.fill(1);
+        return table;
+    }();
+    jpeg_add_quant_table(&codec, 0, ones.data(), 100, TRUE);
+    std::array<jvirt_barray_ptr, 3> coefficients;
+    for (int component = 0; component < 3; ++component) {
+        jpeg_component_info& info = codec.comp_info[component];
+        info.h_samp_factor = info.v_samp_factor = 1;
+        info.quant_tbl_no = 0;
+        coefficients[component] =
+            codec.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&codec), JPOOL_IMAGE, TRUE, columns, rows, 1);
+    }
+    jpeg_write_coefficients(&codec, coefficients.data());
+    for (int component = 0; component < 3; ++component) {
+        for (int row = 0; row < rows; ++row) {
+            JBLOCKROW blocksOfRow = *codec.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&codec),
+                                                                   coefficients[component], row, 1, TRUE);
+            for (int column = 0; column < columns && row * columns + column < blocks; ++column) {
+                const int sample = samples[(row * columns + column) * 3 + component];
+                blocksOfRow[column][0] = static_cast<JCOEF>(DCTSIZE * (sample - CENTERJSAMPLE));
+            }
+        }
+    }
+    jpeg_finish_compress(&codec);
+    jpeg_destroy_compress(&codec);
+    Bytes file(bytes, bytes + size);
+    std::free(bytes);
+    return file;
+}
+
+// The colour of each block, as libjpeg decodes it at an eighth of its size, in that colour space.
+Bytes DecodeBlockColors(const Bytes& file, J_COLOR_SPACE colorSpace, size_t blocks)
+{
+    jpeg_error_mgr errors;
+    jpeg_decompress_struct codec;
+    codec.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&codec);
+    jpeg_mem_src(&codec, file.data(), file.size());
+    jpeg_read_header(&codec, TRUE);
+    codec.out_color_space = colorSpace;
+    codec.scale_num = 1;
+    codec.scale_denom = DCTSIZE;
+    jpeg_start_decompress(&codec);
+    Bytes colors(size_t{codec.output_width} * codec.output_height * 3);
+    while (codec.output_scanline < codec.output_height) {
+        JSAMPROW row = &colors[size_t{codec.output_scanline} * codec.output_width * 3];
+        jpeg_read_scanlines(&codec, &row, 1);
+    }
+    jpeg_finish_decompress(&codec);
+    jpeg_destroy_decompress(&codec);
+    colors.resize(blocks * 3);
+    return colors;
+}
+
 template<class Pump>
 void ExpectEachPixel(const std::function<std::vector<int>(int, int, int)>& model)
 {
@@ -48,14 +124,42 @@ TEST(ColorPumps, RGBBecomesYCCWithClampedChroma)
     });
 }
 
-TEST(ColorPumps, YCCBecomesRGBWithGreenFromTheUnclampedChannels)
+// JFIF's chroma is ours offset by 128, and its coefficients differ from ours in the fourth digit. Over every luminance
+// and a grid of chroma that moves with it, so that every 64 luminances meet each chroma once, our way back is within a
+// level of libjpeg's, and as often above as below it: a mean within a twentieth of a level, where cutting at each
+// shift made it a third of a level darker.
+TEST(ColorPumps, YCCBecomesRGBAsLibjpegDecodesIt)
 {
-    ExpectEachPixel<CYCCToRGBPump>([](int y, int cb, int cr) {
-        const int red = (256 * y + 358 * static_cast<int8_t>(cr)) >> 8;
-        const int blue = (256 * y + 454 * static_cast<int8_t>(cb)) >> 8;
-        const int green = (6991 * y - 2103 * red - 792 * blue) >> 12;
-        return std::vector{std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255)};
-    });
+    constexpr int ChromaStep = 8;
+    Bytes jfif;
+    Bytes ycc;
+    for (int y = 0; y <= UINT8_MAX; ++y) {
+        for (int cb = y % ChromaStep; cb <= UINT8_MAX; cb += ChromaStep) {
+            for (int cr = y / ChromaStep % ChromaStep; cr <= UINT8_MAX; cr += ChromaStep) {
+                jfif.insert(jfif.end(), {uint8_t(y), uint8_t(cb), uint8_t(cr)});
+                ycc.insert(ycc.end(), {uint8_t(y), uint8_t(cb - CENTERJSAMPLE), uint8_t(cr - CENTERJSAMPLE)});
+            }
+        }
+    }
+    const size_t pixels = ycc.size() / 3;
+    const Bytes stream = FlatBlocks(jfif, 2048);
+    ASSERT_EQ(DecodeBlockColors(stream, JCS_YCbCr, pixels), jfif);
+    const Bytes expected = DecodeBlockColors(stream, JCS_RGB, pixels);
+
+    const Bytes rgb = Convert<CYCCToRGBPump>(ycc);
+    ASSERT_EQ(rgb.size(), expected.size());
+    std::array<int64_t, 3> sums{};
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        const int difference = rgb[i] - expected[i];
+        ASSERT_LE(std::abs(difference), 1) << "YCbCr " << int(jfif[i / 3 * 3]) << ", " << int(jfif[i / 3 * 3 + 1])
+                                           << ", " << int(jfif[i / 3 * 3 + 2]) << ", channel " << i % 3;
+        sums[i % 3] += difference;
+    }
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(static_cast<double>(sums[channel]) / static_cast<double>(pixels), 0, 0.05) << "channel " << channel;
+
+    // Green comes from the channels before they are clamped.
+    EXPECT_EQ(Convert<CYCCToRGBPump>({0, 0, 127, 255, 0, 127}), (Bytes{178, 0, 0, 255, 164, 255}));
 }
 
 TEST(ColorPumps, YCCBecomesRGBAsTheExactInverseOfTheLuminanceGivesIt)
@@ -82,11 +186,11 @@ TEST(ColorPumps, YCCBecomesRGBAsTheExactInverseOfTheLuminanceGivesIt)
             ASSERT_NEAR(converted[i + channel], std::clamp(exact[channel], 0.0, 255.0), 1) << "pixel " << i / 3;
     }
 
-    // The way there keeps B - Y in steps of 16/9 and R - Y in steps of 32/23, so the way back may miss by those.
+    // The way there keeps B - Y in steps of 16/9 and R - Y in steps of 32/23, and the way back misses by two at most.
     const Bytes original = ManyPixels();
     const Bytes back = Convert<CYCCToRGBPump>(Convert<CRGBToYCCPump>(original));
     for (size_t i = 0; i < original.size(); ++i)
-        ASSERT_NEAR(back[i], original[i], 3) << "pixel " << i / 3 << ", channel " << i % 3;
+        ASSERT_NEAR(back[i], original[i], 2) << "pixel " << i / 3 << ", channel " << i % 3;
 }
 
 TEST(ColorPumps, ChannelsAreRearrangedAndInverted)

@@ -28,15 +28,69 @@ void WritePageWithResolution(const CImage& image, const CResolution& resolution,
     WriteImageFileAsTiff(image.GetImageFile(), fileName, resolution);
 }
 
-// A grey or colour page that has another resolution than its black-and-white copy, such as a halved one, keeps the
-// ratio between them, in whole dots per inch as every reading gives them, and one at least. The product is taken in
-// 64 bits, so the result may be more than a page can hold.
-int64_t KeepColorPageRatio(int resolution, rational page, rational bilevelPage)
+// The resolution of a grey or colour page at that ratio to its black-and-white copy's, in whole dots per inch as every
+// reading gives them, and one at least. The product is taken in 64 bits, so the result may be more than a page can
+// hold.
+int64_t ScaleToWholeDots(int resolution, rational ratio)
 {
-    if (bilevelPage == 0)
-        return resolution;
-    const rational ratio = page / bilevelPage;
     return std::max<int64_t>(RoundToWholeDots(int64_t{resolution} * ratio.Numerator(), ratio.Denominator()), 1);
+}
+
+// Not negative, with terms longer than those of a rational.
+struct CFraction {
+    int64_t Numerator;
+    int64_t Denominator;
+
+    friend constexpr auto operator<=>(CFraction first, CFraction second)
+    {
+        return int128{first.Numerator} * second.Denominator <=> int128{second.Numerator} * first.Denominator;
+    }
+};
+
+// Of the fractions from low to high, both ends included, the one of the least denominator.
+CFraction FindSimplestFraction(CFraction low, CFraction high)
+{
+    const int64_t whole = low.Numerator / low.Denominator;
+    if (whole * low.Denominator == low.Numerator)
+        return {whole, 1};
+    if (CFraction{whole + 1, 1} <= high)
+        return {whole + 1, 1};
+    // Both lie between the same two whole numbers: what is left of them turned upside down gives what is left of it.
+    const CFraction rest = FindSimplestFraction({high.Denominator, high.Numerator - whole * high.Denominator},
+                                                {low.Denominator, low.Numerator - whole * low.Denominator});
+    return {whole * rest.Numerator + rest.Denominator, rest.Numerator};
+}
+
+// Along one side, the ratio of a grey or colour page's resolution to that of its black-and-white copy, such as 1/2 for
+// a halved page, which a change of resolution keeps. Whole dots tell it only roughly, the less so the lower they are: a
+// halved page has 2 dots per inch at 3, and 1 at 1. So the ratio of the dots holds while the sizes of the pages agree
+// with it within a pixel; otherwise it is the simplest fraction that both allow, the dots as they were rounded and the
+// sizes, so that a way through low resolutions comes back. A page whose resolution another program changed on its own,
+// so that no fraction fits both, keeps the ratio of its dots.
+rational GetColorPageRatio(int dots, int bilevelDots, int pixels, int bilevelPixels)
+{
+    if (bilevelDots == 0)
+        return 1;
+    const rational dotsRatio(dots, bilevelDots);
+    const CFraction fewestPixels{pixels - 1, bilevelPixels};
+    const CFraction mostPixels{pixels + 1, bilevelPixels};
+    const CFraction ofDots{dotsRatio.Numerator(), dotsRatio.Denominator()};
+    if (fewestPixels <= ofDots && ofDots <= mostPixels)
+        return dotsRatio;
+
+    const CFraction fewestDots =
+        dots == 1 ? CFraction{0, 1} : CFraction{2 * int64_t{dots} - 1, 2 * int64_t{bilevelDots}};
+    const CFraction mostDots{2 * int64_t{dots} + 1, 2 * int64_t{bilevelDots}};
+    const CFraction low = std::max(fewestDots, fewestPixels);
+    const CFraction high = std::min(mostDots, mostPixels);
+    if (high < low)
+        return dotsRatio;
+    const auto [numerator, denominator] = FindSimplestFraction(low, high);
+    // An end of the dots may itself round to other dots.
+    if (numerator == 0 || !std::in_range<int32_t>(denominator))
+        return dotsRatio;
+    const rational ratio(numerator, denominator);
+    return ScaleToWholeDots(bilevelDots, ratio) == dots ? ratio : dotsRatio;
 }
 
 void WriteTransformedPage(const CImage& image, const CImageTransformation& transformation,
@@ -80,15 +134,20 @@ void CImageDocument::ChangeResolution(int resolution)
     Assert(resolution > 0);
     CheckEditable();
     const CPageResolutions old = GetPageResolutions();
+    const CSize size = Image(Color).Layout().Size();
+    const CSize bilevelSize = Image(Bilevel).Layout().Size();
     // As a reader refuses a resolution that no page can hold.
-    const auto color = [&](rational page, rational bilevelPage) {
-        const int64_t dots = KeepColorPageRatio(resolution, page, bilevelPage);
-        if (!std::in_range<int32_t>(dots))
+    const auto color = [&](rational dots, rational bilevelDots, int pixels, int bilevelPixels) {
+        const rational ratio = GetColorPageRatio(dots.Numerator(), bilevelDots.Numerator(), pixels, bilevelPixels);
+        const int64_t scaled = ScaleToWholeDots(resolution, ratio);
+        if (!std::in_range<int32_t>(scaled))
             GenCheckExt(ERR_TSL32_INCORRECT_RESOLUTION, m_fileName);
-        return rational(dots);
+        return rational(scaled);
     };
     const rational bilevel(resolution);
-    ChangeResolutions({{bilevel, bilevel}, {color(old.Color.X, old.Bilevel.X), color(old.Color.Y, old.Bilevel.Y)}});
+    ChangeResolutions({{bilevel, bilevel},
+                       {color(old.Color.X, old.Bilevel.X, size.cx, bilevelSize.cx),
+                        color(old.Color.Y, old.Bilevel.Y, size.cy, bilevelSize.cy)}});
 }
 
 void CImageDocument::RestoreResolutions(const CPageResolutions& resolutions)

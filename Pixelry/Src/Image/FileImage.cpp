@@ -19,13 +19,15 @@ class CFileImage final : public CImage {
 public:
     CFileImage(CImageDocumentCommon& owner, ImageType role, CImageFile& page, const CPageLayout& layout);
 
+    ImageColorType GetReadColorType() const override;
     std::unique_ptr<CPump> CreateReadPump(const CRect& rect) const override;
     bool IsSameSource(const CImage& other) const override { return &m_page == &other.GetImageFile(); }
     CImage& GetBilevelCounterpart() const override;
     CImageFile& GetImageFile() const override { return m_page; }
 
 private:
-    std::unique_ptr<CCompoundPump> ReadBlock(const CRect& block) const;
+    bool ReadsDirectly() const;
+    std::unique_ptr<CCompoundPump> ReadBlock(const CRect& block, ImageColorType type) const;
     std::unique_ptr<CPump> ReadDeskewed(const CRect& rect) const;
 
     CImageFile& m_page;
@@ -50,14 +52,20 @@ CFileImage::CFileImage(CImageDocumentCommon& owner, ImageType role, CImageFile& 
 {
 }
 
+// The deskewed view of a page is straightened on the lines of its image.
+ImageColorType CFileImage::GetReadColorType() const
+{
+    return ReadsDirectly() ? m_page.GetStoredColorType() : GetLineColorType();
+}
+
 std::unique_ptr<CPump> CFileImage::CreateReadPump(const CRect& rect) const
 {
     Assert(!rect.IsEmpty() && Bounds().Contains(rect));
     if (!IsValidImageSize(rect.Width()) || !IsValidImageSize(rect.Height()))
         GenCheck(ERR_MORVL_CANT_PREPARE_IMAGE);
 
-    if (IsDirectRead(Role(), m_page) || Owner().SkewSlope() == 0)
-        return ReadBlock(rect);
+    if (ReadsDirectly())
+        return ReadBlock(rect, GetReadColorType());
     return ReadDeskewed(rect);
 }
 
@@ -67,11 +75,17 @@ CImage& CFileImage::GetBilevelCounterpart() const
     return *Owner().GetImageImpl(Role() == ImageType::Color ? ImageType::Bilevel : ImageType::DeskewedBilevel);
 }
 
-std::unique_ptr<CCompoundPump> CFileImage::ReadBlock(const CRect& block) const
+bool CFileImage::ReadsDirectly() const
+{
+    return IsDirectRead(Role(), m_page) || Owner().SkewSlope() == 0;
+}
+
+std::unique_ptr<CCompoundPump> CFileImage::ReadBlock(const CRect& block, ImageColorType type) const
 {
     CPageLayout layout = m_page.Layout();
+    layout.ColorType = type;
     auto reader = std::make_unique<CCompoundPump>();
-    reader->AddChild(m_page.CreateReadPipe({block.top, block.Height()}));
+    reader->AddChild(m_page.CreateReadPipe({block.top, block.Height()}, type));
     reader->AddChild(CreateColumnCropPump(layout, block.left, block.right));
     return reader;
 }
@@ -82,7 +96,7 @@ std::unique_ptr<CPump> CFileImage::ReadDeskewed(const CRect& rect) const
     if (block.IsEmpty())
         return CreateWhitePump(GetLineColorType(), rect.Size());
 
-    auto reader = ReadBlock(block);
+    auto reader = ReadBlock(block, GetLineColorType());
     reader->AddChild(CreateColorSkewWindowCorrector(m_page.Layout(), Owner().SkewSlope(), rect));
     return reader;
 }

@@ -129,7 +129,7 @@ HBITMAP CImage::DrawBitmap(IImageModification* modification, BitmapFlags flags, 
     const CModificationLists lists = FetchForRendering(modification, *this);
 
     CBitmapExt bitmap;
-    CRenderingChain chain(*this, lists.Region(), GetLineColorType());
+    CRenderingChain chain(*this, lists.Region(), GetReadColorType());
     chain << std::make_unique<CBitmapPicturePump>(AppendBitmapStages(chain, lists, flags), callback, bitmap);
     chain.Run();
     return bitmap.release();
@@ -142,7 +142,7 @@ void CImage::CreateBitmapInMemory(IImageModification* modification, BitmapFlags 
     const CModificationLists lists = FetchForRendering(modification, *this);
 
     KestComPtr<CBitmapInMemory> result;
-    CRenderingChain chain(*this, lists.Region(), GetLineColorType());
+    CRenderingChain chain(*this, lists.Region(), GetReadColorType());
     const CDibFormat format = AppendBitmapStages(chain, lists, flags);
     result = CBitmapInMemory::Create(format);
     chain << std::make_unique<CBitmapInMemoryPump>(format, result->Pixels());
@@ -174,7 +174,7 @@ void CImage::TransferRLELines(const CArray<CRect>& cutBoxes, const CArray<CRectW
 
 CPageLayout CImage::AppendReadPump(const CRect& rect, CPipe& pipe, ImageColorType wanted) const
 {
-    CPageLayout layout{GetLineColorType(), rect.Width(), rect.Height(), m_layout.Resolution};
+    CPageLayout layout{GetReadColorType(), rect.Width(), rect.Height(), m_layout.Resolution};
     pipe << CreateReadPump(rect) << CreateConvertPump(layout, wanted);
     return layout;
 }

@@ -37,7 +37,12 @@ public:
     // Appends the read pump and a conversion to the wanted type. Returns the layout of what leaves them.
     CPageLayout AppendReadPump(const CRect& rect, CPipe& pipe, ImageColorType wanted) const;
 
-    // Delivers the lines of a rectangle within the image. One beyond MaxImageSize raises ERR_MORVL_CANT_PREPARE_IMAGE.
+    // The type in which the backing delivers lines: that of the image's lines, or RGB for a page of RGB samples, which
+    // a conversion to YCC and back would move. A rendering that changes nothing gives them as they are stored.
+    virtual ImageColorType GetReadColorType() const { return GetLineColorType(); }
+
+    // Delivers the lines of a rectangle within the image, in the read colour type. One beyond MaxImageSize raises
+    // ERR_MORVL_CANT_PREPARE_IMAGE.
     virtual std::unique_ptr<CPump> CreateReadPump(const CRect& rect) const = 0;
 
     // The other image must have the same kind of backing.

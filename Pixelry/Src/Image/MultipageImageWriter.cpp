@@ -15,7 +15,7 @@ template<class StartPage>
 std::unique_ptr<CImageFile> WritePage(const CImage& image, FileFormatCode format, StartPage startPage)
 {
     std::unique_ptr<CImageFile> page;
-    CRenderingChain chain(image, image.Bounds(), image.GetLineColorType());
+    CRenderingChain chain(image, image.Bounds(), image.GetReadColorType());
     page = startPage(chain.Layout(), GetFileFormatParameters(format));
     chain << page->CreateWritePump();
     chain.Run();
