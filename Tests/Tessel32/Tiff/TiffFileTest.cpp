@@ -126,6 +126,7 @@ TEST_F(TiffFile, MalformedAndUnsupportedTagsAreToldApart)
           {TIFFTAG_COLORMAP, Shorts(std::vector<uint32_t>(47))}},
          InvalidTiff},
         {{{TIFFTAG_PHOTOMETRIC, palette}, {TIFFTAG_BITSPERSAMPLE, Shorts({0})}}, InvalidTiff},
+        {{{TIFFTAG_PHOTOMETRIC, palette}, {TIFFTAG_BITSPERSAMPLE, Shorts({3})}}, UnsupportedTiff},
         {{{TIFFTAG_PHOTOMETRIC, palette}, {TIFFTAG_BITSPERSAMPLE, Shorts({16})}}, UnsupportedTiff},
         {{{TIFFTAG_ROWSPERSTRIP, Longs({0})}}, InvalidTiff},
         {{{TIFFTAG_ROWSPERSTRIP, Longs({1})}}, InvalidTiff},
