@@ -674,8 +674,8 @@ TEST_F(JpegInTiff, IsReadWithoutTheTagsThatItsStreamMakesPlain)
         {apart, {{TIFFTAG_JPEGIFBYTECOUNT, none}}},
     };
     const Bytes expected = Exchanged(Decode(stream)).Samples;
-    for (const auto& [layout, changes] : cases)
-        EXPECT_TRUE(Read(MakeTiff(page, stream, layout, changes)) == expected) << "case " << &layout - &cases[0].first;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(Read(MakeTiff(page, stream, cases[i].first, cases[i].second)) == expected) << "case " << i;
 }
 
 TEST_F(JpegInTiff, StartsItsCodingAfreshInEachStrip)

@@ -5,7 +5,6 @@
 #include "TiffImage.h"
 
 #include <bit>
-#include <limits>
 
 namespace {
 
@@ -22,9 +21,8 @@ bool IsAtEndOfLine(CBitReader& bits)
 void SkipToEndOfLine(CBitReader& bits)
 {
     while (!IsAtEndOfLine(bits)) {
-        // The zeros of the code can begin only behind the next 1.
-        const uint32_t ahead = bits.Peek(EndOfLineZeros);
-        bits.Skip(std::countl_zero(ahead) - (std::numeric_limits<uint32_t>::digits - EndOfLineZeros) + 1);
+        // The zeros of the code can begin only behind the last 1 of those bits.
+        bits.Skip(EndOfLineZeros - std::countr_zero(bits.Peek(EndOfLineZeros)));
     }
     while (bits.Read(1) == 0)
         bits.Refill();

@@ -1,6 +1,7 @@
 #include "TiffPageTags.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <optional>
 
@@ -252,14 +253,18 @@ void CPageTagReader::ReadColorDepth(uint32_t samples)
         CheckSupported(bits.Number(sample) == ColorSampleBits);
 }
 
-// Writers make palettes of 1, 2, 4 and 8 bits, and the indexes of any of up to 8 bits unpack alike. A larger palette
-// is valid, but has no reader.
+// Writers make palettes of 1, 2, 4 and 8 bits, whose indexes fill a byte evenly. A palette of another depth is valid,
+// but has no reader, and so is one of 1 bit in a fax code, which is made for pages of that depth.
 void CPageTagReader::ReadPalette()
 {
     const uint32_t bits = Short(Required(TiffTag::BitsPerSample));
     CheckValid(bits >= 1);
-    CheckSupported(bits <= MaxPaletteBits);
-    CheckValid(IsOneOf(m_page.Compression, {TiffCompression::None, TiffCompression::Lzw, TiffCompression::PackBits}));
+    CheckSupported(std::has_single_bit(bits) && bits <= MaxPaletteBits);
+    const bool isFaxCoded =
+        IsOneOf(m_page.Compression, {TiffCompression::Ccitt1D, TiffCompression::CcittT4, TiffCompression::CcittT6});
+    CheckValid(IsOneOf(m_page.Compression, {TiffCompression::None, TiffCompression::Lzw, TiffCompression::PackBits})
+               || (isFaxCoded && bits == 1));
+    CheckSupported(!isFaxCoded);
     m_page.Depth = {static_cast<int>(bits), 1};
 
     // All reds, then all greens, then all blues, of 16 bits each.

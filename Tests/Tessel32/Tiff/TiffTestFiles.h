@@ -33,7 +33,7 @@ struct CLibTiffOptions {
     int FillOrder = FILLORDER_MSB2LSB;
     int T4Options = 0;
     std::endian ByteOrder = std::endian::little;
-    std::vector<uint16_t> ColorMap; // of a palette: all reds, then all greens, then all blues
+    std::vector<uint16_t> ColorMap{}; // of a palette: all reds, then all greens, then all blues
 };
 
 void WriteWithLibTiff(const std::string& path, const std::vector<CStoredPage>& pages, const CLibTiffOptions& options);
