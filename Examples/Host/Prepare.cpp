@@ -96,23 +96,6 @@ path TakeFreeName(const std::string& file, const std::string& base)
     }
 }
 
-// The library gives its results random names. Those that cannot be renamed are removed. The folder is synced once, when
-// all have their names, so that the moment in which a crash could bring back the random ones stays short.
-void NameResults(const CArray<CUnicodeString>& results, const path& base)
-{
-    try {
-        int page = 0;
-        for (const CUnicodeString& result : results) {
-            const path name = TakeFreeName(ToUtf8(result), base.string() + '-' + std::to_string(++page));
-            std::cout << name.string() << '\n';
-        }
-    } catch (...) {
-        for (const CUnicodeString& result : results)
-            std::remove(ToUtf8(result).c_str());
-        throw;
-    }
-}
-
 // The results have their names already, and a failure cannot take them back, so it is a warning. A file system that
 // cannot sync a folder (EINVAL) keeps its names by other means.
 void SyncFolder(const path& folder)
@@ -125,6 +108,25 @@ void SyncFolder(const path& folder)
     if (!isSynced)
         std::cerr << "pixelry: " << folder.string()
                   << ": The new names may not survive a crash: " << std::strerror(error) << ".\n";
+}
+
+// The library gives its results random names. Those that cannot be renamed are removed. The folder is synced once, when
+// all have their names or are gone, so that the moment in which a crash could bring back the random ones stays short.
+void NameResults(const CArray<CUnicodeString>& results, const path& base)
+{
+    try {
+        int page = 0;
+        for (const CUnicodeString& result : results) {
+            const path name = TakeFreeName(ToUtf8(result), base.string() + '-' + std::to_string(++page));
+            std::cout << name.string() << '\n';
+        }
+    } catch (...) {
+        for (const CUnicodeString& result : results)
+            std::remove(ToUtf8(result).c_str());
+        SyncFolder(base.parent_path());
+        throw;
+    }
+    SyncFolder(base.parent_path());
 }
 
 } // namespace
@@ -142,5 +144,4 @@ void Prepare(IPixelry& pixelry, CArguments& arguments)
     CArray<CUnicodeString> results;
     pixelry.ConvertPagesToFolder(ToUnicode(input.string()), ToUnicode(folder.string()), mode.Get(), results);
     NameResults(results, folder / input.stem());
-    SyncFolder(folder);
 }

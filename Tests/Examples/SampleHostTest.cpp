@@ -109,6 +109,24 @@ protected:
         TIFFClose(file);
     }
 
+    // A white black-and-white page, uncompressed.
+    void WriteBlankPage(const std::string& name, double resolution) const
+    {
+        constexpr int Width = 64;
+        constexpr int Height = 40;
+        TIFF* const file = TIFFOpen(m_folder.Path(name).c_str(), "w");
+        TIFFSetField(file, TIFFTAG_IMAGEWIDTH, Width);
+        TIFFSetField(file, TIFFTAG_IMAGELENGTH, Height);
+        TIFFSetField(file, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(file, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(file, TIFFTAG_XRESOLUTION, resolution);
+        TIFFSetField(file, TIFFTAG_YRESOLUTION, resolution);
+        Bytes white(Width / 8 * Height);
+        TIFFWriteEncodedStrip(file, 0, white.data(), std::ssize(white));
+        TIFFWriteDirectory(file);
+        TIFFClose(file);
+    }
+
     // The first page of a TIFF file, as another program sees it.
     CPixels ReadTiff(const std::string& name) const
     {
@@ -436,6 +454,7 @@ TEST_F(SampleHost, AFailureNamesTheFileThatItConcernsOnceAsItWasWritten)
     // No file may grow beyond 64 of the shell's blocks, which the host hears of as of a full disk.
     constexpr const char* FullDisk = "trap '' XFSZ; ulimit -f 64;";
     WriteDamagedFax("fax.tif");
+    WriteBlankPage("fine.tif", 70000); // more than PCX can hold
     Run("prepare --limit 150 scan.jpg .");
     Run("render --image 1 scan-1.tif old.jpg");
     const Bytes old = m_folder.Read("old.jpg");
@@ -445,6 +464,7 @@ TEST_F(SampleHost, AFailureNamesTheFileThatItConcernsOnceAsItWasWritten)
         {"", "render ./fax.tif out.png", "./fax.tif: The image file is damaged or incomplete."},
         {FullDisk, "render --image 1 scan-1.tif old.jpg", "old.jpg: The file cannot be used. File too large."},
         {FullDisk, "render --image 1 scan-1.tif new.bmp", "new.bmp: The file cannot be used. File too large."},
+        {"", "render fine.tif new.pcx", "new.pcx: The image's resolution is not usable. Give the right one."},
         {"", "prepare fax.tif dirlink", "dirlink: It is a link to a folder that does not exist."},
         {"", "prepare fax.tif dirlink/pages", "dirlink: It is a link to a folder that does not exist."},
     };
@@ -454,7 +474,7 @@ TEST_F(SampleHost, AFailureNamesTheFileThatItConcernsOnceAsItWasWritten)
         EXPECT_EQ(outcome.Output, "pixelry: " + message + '\n') << arguments;
     }
     EXPECT_EQ(m_folder.Read("old.jpg"), old);
-    EXPECT_THAT(m_folder.Files(), ElementsAre("dirlink", "fax.tif", "old.jpg", "scan-1.tif", "scan.jpg"));
+    EXPECT_THAT(m_folder.Files(), ElementsAre("dirlink", "fax.tif", "fine.tif", "old.jpg", "scan-1.tif", "scan.jpg"));
 }
 
 TEST_F(SampleHost, AnErrorIsOneLineWithTheNameOfTheFile)

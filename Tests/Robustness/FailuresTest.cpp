@@ -2,6 +2,7 @@
 // every call of the system that it makes, with that call failing. It must end in one of those two states, and say
 // which.
 
+#include "FileSystem.h"
 #include "Injection.h"
 #include "Operations.h"
 #include "PageFixtures.h"
@@ -93,7 +94,7 @@ void ExpectNamesWhatTheHostCanFind(const CKestException& error, const CNamesToFi
     const std::filesystem::path named = ToUtf8(error.FileName());
     std::error_code unlike;
     const bool isFolder = std::filesystem::equivalent(named, names.Folder.Path(), unlike);
-    const bool isTempFolder = std::filesystem::is_directory(named) && !isFolder;
+    const bool isTempFolder = std::filesystem::equivalent(named, ToUtf8(UnicodeFileSystem::GetTempFolder()), unlike);
     EXPECT_TRUE(isTempFolder || (isFolder && names.MayNameFolder) || named.filename() == SourceName
                 || named.filename() == TargetName)
         << error.what();

@@ -54,7 +54,8 @@ public:
     std::string_view Key() const noexcept;
     bool Is(const CError& error) const noexcept { return Key() == error.Key(); }
 
-    // Empty when no file is concerned.
+    // Empty when no file is concerned. A temporary file that has no name on disk yet is never named: whoever raises
+    // the error, it names the file that the temporary one is to become, or else its folder.
     std::u16string_view FileName() const noexcept;
 
     // Its texts are valid while the library that raised the error is loaded.

@@ -1,5 +1,6 @@
 #include "Errors.h"
 
+#include "FileBacking.h"
 #include "SystemServices.h"
 
 namespace KestObjects {
@@ -23,11 +24,12 @@ CKestException::CKestException(const CError& error, std::u16string_view fileName
                                std::string_view detail)
     : m_location(location)
 {
-    std::string sentence = fileName.empty() ? "" : ToUtf8(fileName) + ": ";
+    std::u16string named = fileName.empty() ? std::u16string() : GetNameInErrors(fileName);
+    std::string sentence = named.empty() ? "" : ToUtf8(named) + ": ";
     sentence += error.Text();
     if (!detail.empty())
         sentence.append(" ").append(detail);
-    m_texts = std::make_shared<CTexts>(CTexts{std::string(error.Key()), std::u16string(fileName), std::move(sentence)});
+    m_texts = std::make_shared<CTexts>(CTexts{std::string(error.Key()), std::move(named), std::move(sentence)});
 }
 
 const char* CKestException::what() const noexcept

@@ -38,7 +38,7 @@ std::string LocateFile(const CUnicodeString& name);
 
 // The name that the failures of a file give. For a temporary file on disk it is that of the file or folder where its
 // bytes are to be found once it is in place.
-std::u16string GetNameInErrors(const CUnicodeString& name);
+std::u16string GetNameInErrors(std::u16string_view name);
 
 // Raises the system's last error unless the call has succeeded.
 void CheckSystemCall(bool hasSucceeded, std::u16string_view fileName,

@@ -77,9 +77,9 @@ struct CTempFileEntry {
     std::shared_ptr<const std::u16string> NameInErrors; // what a file on disk names in errors until it is linked
 };
 
-std::u16string_view NameInErrorsOf(const CTempFileEntry& entry, const CUnicodeString& name)
+std::u16string_view NameInErrorsOf(const CTempFileEntry& entry, std::u16string_view name)
 {
-    return entry.NameInErrors != nullptr ? std::u16string_view(*entry.NameInErrors) : std::u16string_view(name);
+    return entry.NameInErrors != nullptr ? std::u16string_view(*entry.NameInErrors) : name;
 }
 
 // The temporary files of this process. The list is on none of our heaps.
@@ -495,10 +495,10 @@ std::string LocateFile(const CUnicodeString& name)
     return entry.has_value() && entry->Path != nullptr ? *entry->Path : ToSystemPath(name);
 }
 
-std::u16string GetNameInErrors(const CUnicodeString& name)
+std::u16string GetNameInErrors(std::u16string_view name)
 {
     const std::optional<CTempFileEntry> entry = tempFiles.Find(name);
-    return std::u16string(entry.has_value() ? NameInErrorsOf(*entry, name) : std::u16string_view(name));
+    return std::u16string(entry.has_value() ? NameInErrorsOf(*entry, name) : name);
 }
 
 void EmptyTempFile(const CUnicodeString& name)
