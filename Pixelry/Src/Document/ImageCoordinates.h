@@ -39,10 +39,13 @@ private:
     CRect BoundsOf(ImageType type) const { return CRect::OfSize(SizeOf(type)); }
 
     static bool IsOfColorPage(CStep step);
+    // Both shears of one page, in either order.
+    static bool IsOfOnePage(CStep first, CStep second);
     const CSkewGeometry& GeometryOf(CStep step) const;
 
     CPoint TakeStep(CStep step, CPoint point) const;
     CRect TakeStep(CStep step, const CRect& rect) const;
+    CRect TakeBothShears(CStep first, const CRect& rect) const;
     void TakeStep(CStep step, CRegion& region) const;
 
     CImageDocumentCommon& m_document;
@@ -53,6 +56,3 @@ private:
     std::optional<CSkewGeometry> m_bilevelGeometry; // of the shears that the path takes
     std::optional<CSkewGeometry> m_colorGeometry;
 };
-
-// A region of DeskewedBilevel on Bilevel. Unlike the conversion of a list, it moves the region once for both shears.
-CRegion ConvertDeskewedRegionToBilevel(CImageDocumentCommon& document, CRegion region);
