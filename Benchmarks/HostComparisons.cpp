@@ -187,8 +187,8 @@ CComparisons ComparePreparation(const std::vector<CPreparationInput>& inputs, co
 
 CComparisons CompareSkewedConversions(const CScan& scan, const CWorkspace& workspace)
 {
-    const CPix turned = OwnPix(pixRotate(scan.Bilevel.get(), ConversionSkewRadians - ScanSkewRadians,
-                                         L_ROTATE_SAMPLING, L_BRING_IN_WHITE, 0, 0));
+    const CPix turned = OwnPix(pixRotate(scan.Bilevel.get(), ConversionSkewRadians - ScanSkewRadians, L_ROTATE_SAMPLING,
+                                         L_BRING_IN_WHITE, 0, 0));
     const path page = workspace.StoreAsScanned(turned, "Turned");
     const path skewed = PrepareIntoWorkspace(page, true, workspace);
     const path straight = PrepareIntoWorkspace(page, false, workspace);

@@ -13,7 +13,8 @@ std::unique_ptr<CPump> CreateColorSkewCorrector(CPageLayout& layout, SkewTangent
 // A window of that straightened page, pixel for pixel, is made from a block of the page. The block is empty when no
 // pixel of the page comes near the window; else the pump takes its lines.
 CRect GetColorSkewSourceBlock(const CPageLayout& page, SkewTangent tangent, const CRect& window);
-std::unique_ptr<CPump> CreateColorSkewWindowCorrector(const CPageLayout& page, SkewTangent tangent, const CRect& window);
+std::unique_ptr<CPump> CreateColorSkewWindowCorrector(const CPageLayout& page, SkewTangent tangent,
+                                                      const CRect& window);
 
 // Straightens lines of the type Gray8, RGB or YCC by the two shears of the skew geometry, so a pixel of the page lands
 // where a black pixel in its place would land on a straightened black-and-white page of the same size. The pump takes

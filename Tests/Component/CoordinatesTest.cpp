@@ -617,8 +617,8 @@ TEST_P(SkewedColorPage, ARectangleAcrossAReductionHoldsThePixelsWhereItsPixelsLa
     }
 
     std::minstd_rand random;
-    const std::pair<ImageType, ImageType> paths[] = {{Bilevel, Color}, {Color, Preview}, {Bilevel, Preview},
-                                                     {DeskewedBilevel, Color}, {DeskewedBilevel, Preview}};
+    const std::pair<ImageType, ImageType> paths[] = {
+        {Bilevel, Color}, {Color, Preview}, {Bilevel, Preview}, {DeskewedBilevel, Color}, {DeskewedBilevel, Preview}};
     for (const auto& [from, to] : paths) {
         const CRect source = BoundsOf(*m_document, from);
         const CRect target = BoundsOf(*m_document, to);
@@ -645,11 +645,15 @@ TEST_P(SkewedColorPage, ARectangleAcrossAReductionHoldsThePixelsWhereItsPixelsLa
             m_document->ConvertRect(from, to, &rect);
             m_document->ConvertRects(from, to, &rects);
             EXPECT_EQ(rect, IntersectRect(landing, target));
+            CMisses misses;
             for (const CPoint point : landed) {
-                EXPECT_TRUE(!target.Contains(point)
-                            || std::ranges::any_of(rects, [&](const CRect& band) { return band.Contains(point); }))
-                    << testing::PrintToString(point) << " in " << testing::PrintToString(rects);
+                misses.Expect(
+                    !target.Contains(point)
+                        || std::ranges::any_of(rects, [&](const CRect& band) { return band.Contains(point); }),
+                    [&] { return testing::PrintToString(point); });
             }
+            EXPECT_EQ(misses.Count(), 0) << "pixels outside " << testing::PrintToString(rects) << ":"
+                                         << misses.Examples();
         }
     }
 }

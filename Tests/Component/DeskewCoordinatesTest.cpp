@@ -376,10 +376,10 @@ CArray<CRect> LandingOf(IImageDocument& document, ImageType from, ImageType to, 
     for (const CRect& band : source)
         bounds = UnionRect(bounds, band);
     const CSize page = SizeOf(*document.GetImage(from));
-    const CRect near = IntersectRect({bounds.left * target.right / page.cx - 2, bounds.top * target.bottom / page.cy - 2,
-                                      bounds.right * target.right / page.cx + 2,
-                                      bounds.bottom * target.bottom / page.cy + 2},
-                                     target);
+    const CRect near =
+        IntersectRect({bounds.left * target.right / page.cx - 2, bounds.top * target.bottom / page.cy - 2,
+                       bounds.right * target.right / page.cx + 2, bounds.bottom * target.bottom / page.cy + 2},
+                      target);
     for (int y = near.top; y < near.bottom; ++y) {
         for (int x = near.left; x < near.right; ++x) {
             const CPoint back = Converted(document, to, from, {x, y});
@@ -435,10 +435,10 @@ TEST_P(DeskewedDots, AListBecomesExactlyThePixelsWhereItsPixelsLand)
 // enlargement, where a pixel's point is one of several pixels.
 TEST_P(DeskewedDots, ARectangleBecomesTheBoundsOfWherePixelsLand)
 {
-    const std::pair<ImageType, ImageType> paths[] = {
-        {Bilevel, DeskewedBilevel}, {DeskewedBilevel, Bilevel}, {Color, DeskewedColor}, {DeskewedColor, Color},
-        {ShearedBilevel, DeskewedColor}, {DeskewedBilevel, DeskewedColor}, {DeskewedColor, DeskewedBilevel},
-        {DeskewedColor, ShearedBilevel}};
+    const std::pair<ImageType, ImageType> paths[] = {{Bilevel, DeskewedBilevel},       {DeskewedBilevel, Bilevel},
+                                                     {Color, DeskewedColor},           {DeskewedColor, Color},
+                                                     {ShearedBilevel, DeskewedColor},  {DeskewedBilevel, DeskewedColor},
+                                                     {DeskewedColor, DeskewedBilevel}, {DeskewedColor, ShearedBilevel}};
     CRandomRects random(11);
     for (const int reduction : TwinReductions) {
         const auto document = OpenWithTwin(reduction);
@@ -474,8 +474,8 @@ TEST_P(DeskewedDots, AnEditChangesExactlyThePixelsUnderItsBoxes)
         for (int cell = 0; cell < Cells * Cells; ++cell) {
             const int left = deskewed.right * (cell % Cells) / Cells;
             const int top = deskewed.bottom * (cell / Cells) / Cells;
-            const CRect box = random.Within({left + 3, top + 3, left + deskewed.right / Cells - 3,
-                                             top + deskewed.bottom / Cells - 3});
+            const CRect box = random.Within(
+                {left + 3, top + 3, left + deskewed.right / Cells - 3, top + deskewed.bottom / Cells - 3});
             if (cell % Cells == Cells / 2)
                 changes.Invert.Add(box);
             else
@@ -508,10 +508,17 @@ TEST_P(DeskewedDots, AnEditChangesExactlyThePixelsUnderItsBoxes)
         for (const auto& [type, page] : expected) {
             const CPixels edited = Render(*document, type);
             ASSERT_EQ(edited.Size(), page.Size());
-            int wrong = 0;
-            for (size_t i = 0; i < page.Samples.size(); ++i)
-                wrong += std::abs(edited.Samples[i] - page.Samples[i]) > (type == Bilevel ? 0 : JpegTolerance);
-            EXPECT_EQ(wrong, 0) << "pixels of image " << ToNumber(type);
+            CMisses misses;
+            const int tolerance = type == Bilevel ? 0 : JpegTolerance;
+            for (int y = 0; y < page.Height; ++y) {
+                for (int x = 0; x < page.Width; ++x) {
+                    misses.Expect(std::abs(edited.At(x, y) - page.At(x, y)) <= tolerance, [&] {
+                        return testing::PrintToString(CPoint{x, y}) + " is " + std::to_string(edited.At(x, y))
+                               + ", not " + std::to_string(page.At(x, y));
+                    });
+                }
+            }
+            EXPECT_EQ(misses.Count(), 0) << "pixels of image " << ToNumber(type) << ":" << misses.Examples();
         }
     }
 }

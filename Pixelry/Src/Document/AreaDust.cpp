@@ -1,8 +1,8 @@
 // The measurement of dust within areas of a document.
 
 #include "ImageDocumentCommon.h"
-#include "Region.h"
 #include "PumpFactories.h"
+#include "Region.h"
 #include "RenderingChain.h"
 #include "StandardPumps.h"
 

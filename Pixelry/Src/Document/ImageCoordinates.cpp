@@ -119,8 +119,9 @@ CRegion MoveColumns(const CRegion& region, const CSkewGeometry& geometry, int di
             return y - firstMove >= band.top && y - firstMove < band.bottom ? std::pair(0, 0) : std::pair(1, 0);
         const int64_t fromTop = (y - firstMove - band.top) * stepMove;
         const int64_t fromBottom = (y - firstMove - band.bottom) * stepMove;
-        return stepMove > 0 ? std::pair(std::max<int64_t>(cut.First, fromBottom + 1), std::min<int64_t>(cut.Last, fromTop))
-                            : std::pair(std::max<int64_t>(cut.First, fromTop), std::min<int64_t>(cut.Last, fromBottom - 1));
+        return stepMove > 0
+                   ? std::pair(std::max<int64_t>(cut.First, fromBottom + 1), std::min<int64_t>(cut.Last, fromTop))
+                   : std::pair(std::max<int64_t>(cut.First, fromTop), std::min<int64_t>(cut.Last, fromBottom - 1));
     };
     // The next row after y where a piece of the band arrives or leaves.
     const auto nextChange = [](const CCutBand& cut, int64_t y) {
@@ -243,9 +244,9 @@ void CCoordinatesConverter::Convert(CPoint& point, Clipping clipping) const
     point = moved;
 }
 
-// Where the pixels of a rectangle land is again a rectangle after a scaling, and has its bounds in closed form after one
-// page's shears. Between the shears of both pages lies a scaling of a shape that is no rectangle, so there the region
-// of the rectangle is carried along.
+// Where the pixels of a rectangle land is again a rectangle after a scaling, and has its bounds in closed form after
+// one page's shears. Between the shears of both pages lies a scaling of a shape that is no rectangle, so there the
+// region of the rectangle is carried along.
 void CCoordinatesConverter::Convert(CRect& rect, Clipping clipping) const
 {
     Assert(clipping == Clipping::None || (!rect.IsEmpty() && BoundsOf(m_from).Contains(rect)));
