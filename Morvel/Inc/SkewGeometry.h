@@ -86,8 +86,8 @@ public:
     CRect RaiseColumns(const CRect& rect) const;
     CRect ShiftLines(const CRect& rect) const;
     CRect UnshiftLines(const CRect& rect) const;
-    // Through both shears, the bounds of where the pixels land. They may be a pixel narrower, or lower, on each side
-    // than the bounds of the bounds that one shear after the other gives.
+    // Through both shears, the bounds of where the pixels land. They may lie inside the bounds of the bounds that one
+    // shear after the other gives, by a pixel or two on a side.
     CRect Straighten(const CRect& rect) const;
     CRect Unstraighten(const CRect& rect) const;
 

@@ -71,8 +71,8 @@ CRegion MoveLines(const CRegion& region, const CSkewGeometry& geometry, int dire
     return moved;
 }
 
-// The columns of a band, cut where the drop changes: the band's pieces are the strips from First to Last, clipped to
-// the band, and each lands on the band's rows moved by its own number of lines.
+// A band cut where the drop changes: its pieces are the strips from First to Last, clipped to the band, and each lands
+// on the band's rows moved by its own number of lines, from LeastMove to MostMove.
 struct CCutBand {
     CRect Band;
     int First;

@@ -17,8 +17,12 @@ class CCoordinatesConverter {
 public:
     CCoordinatesConverter(CImageDocumentCommon& document, ImageType from, ImageType to);
 
+    // A point lands where its pixel does, truncated toward zero by a scaling.
     void Convert(CPoint& point, Clipping clipping) const;
+    // The bounds of where the rectangle's pixels land; an enlargement moves its edges as points.
     void Convert(CRect& rect, Clipping clipping) const;
+    // The bands of exactly the pixels where the pixels of the list's region land, each row from the first of them to
+    // the last, as each step gives them.
     void Convert(CArray<CRect>& rects, Clipping clipping) const;
 
 private:
