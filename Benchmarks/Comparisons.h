@@ -37,6 +37,9 @@ CComparisons ComparePreparation(const std::vector<CPreparationInput>& inputs, co
 CComparisons CompareProcessing(const CScan& scan, const CWorkspace& workspace);
 CComparisons CompareCodecs(const CScan& scan, const CWorkspace& workspace);
 
+// The conversions of a skewed page against those of the same page straight, through the loaded library.
+CComparisons CompareSkewedConversions(const CScan& scan, const CWorkspace& workspace);
+
 // Much work against little of the same, through the loaded library. The goal is the ratio of the amounts.
 CComparisons CompareAmounts(const std::vector<CPreparationInput>& inputs, const CScan& scan,
                             const CWorkspace& workspace);

@@ -4,6 +4,8 @@
 
 #include "Pixelry.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <random>
 
@@ -16,6 +18,11 @@ constexpr int Growth = 8;
 
 // Leaves room for the lines that deskewing adds.
 constexpr int MaxTallPageLines = 30000;
+
+// As many as an OCR host converts for the words of a page, one call each.
+constexpr int ConvertedBoxes = 10000;
+constexpr int ConvertedBoxSidePixels = 30;
+constexpr float ConversionSkewRadians = 0.08727F; // 5 degrees
 
 // Enough boxes, and pages small enough, for their number to decide the time.
 constexpr int FewBoxes = 5000;
@@ -105,6 +112,43 @@ std::function<void()> PreparingPages(const path& page, int count, const CWorkspa
     return Preparing(file, workspace);
 }
 
+// The page prepared into a folder of the workspace, with its skew measured or not.
+path PrepareIntoWorkspace(const path& file, bool measuresSkew, const CWorkspace& workspace)
+{
+    const auto mode = KestCOM::CreateObject<IPrepareImageMode>(CLSID_PrepareImageMode);
+    mode->SetAttributes(PrepareImageFlags::MeasureSkew, measuresSkew);
+    const path folder = workspace.Folder() / (measuresSkew ? "skewed" : "straight");
+    std::filesystem::create_directory(folder);
+    CArray<CUnicodeString> results;
+    GetPixelry()->ConvertPagesToFolder(ToUnicode(file.string()), ToUnicode(folder.string()), mode.Get(), results);
+    return ToUtf8(results.First());
+}
+
+// Points or boxes of the deskewed page to the page as stored, each in a call of its own.
+std::function<void()> ConvertingBoxes(const path& file, bool asRectangles)
+{
+    const auto document = OpenDocument(file);
+    IImage& deskewed = *document->GetImage(ImageType::DeskewedBilevel);
+    const int width = deskewed.GetWidth() - ConvertedBoxSidePixels;
+    const int height = deskewed.GetHeight() - ConvertedBoxSidePixels;
+    return [document, width, height, asRectangles] {
+        std::mt19937 random;
+        for (int i = 0; i < ConvertedBoxes; ++i) {
+            const int x = static_cast<int>(random() % width);
+            const int y = static_cast<int>(random() % height);
+            if (asRectangles) {
+                CRect box{x, y, x + ConvertedBoxSidePixels, y + ConvertedBoxSidePixels};
+                document->ConvertRect(ImageType::DeskewedBilevel, ImageType::Bilevel, &box);
+                benchmark::DoNotOptimize(box);
+            } else {
+                CPoint point{x, y};
+                document->ConvertPoint(ImageType::DeskewedBilevel, ImageType::Bilevel, &point);
+                benchmark::DoNotOptimize(point);
+            }
+        }
+    };
+}
+
 std::string Count(int count, const std::string& things)
 {
     return std::to_string(count) + ' ' + things;
@@ -139,6 +183,21 @@ CComparisons ComparePreparation(const std::vector<CPreparationInput>& inputs, co
                                std::bind(PrepareWithLeptonica, input.File, workspace.Folder())});
     }
     return comparisons;
+}
+
+CComparisons CompareSkewedConversions(const CScan& scan, const CWorkspace& workspace)
+{
+    const CPix turned = OwnPix(pixRotate(scan.Bilevel.get(), ConversionSkewRadians - ScanSkewRadians, L_ROTATE_SAMPLING,
+                                         L_BRING_IN_WHITE, 0, 0));
+    const path page = workspace.StoreAsScanned(turned, "Turned");
+    const path skewed = PrepareIntoWorkspace(page, true, workspace);
+    const path straight = PrepareIntoWorkspace(page, false, workspace);
+    const std::string points = Count(ConvertedBoxes, "points");
+    const std::string boxes = Count(ConvertedBoxes, "boxes");
+    return {{"ConvertPoints", points + " from the deskewed page, skewed by 5 degrees", "straight", 1.5,
+             ConvertingBoxes(skewed, false), ConvertingBoxes(straight, false)},
+            {"ConvertRects", boxes + " from the deskewed page, skewed by 5 degrees", "straight", 1.5,
+             ConvertingBoxes(skewed, true), ConvertingBoxes(straight, true)}};
 }
 
 CComparisons CompareAmounts(const std::vector<CPreparationInput>& inputs, const CScan& scan,

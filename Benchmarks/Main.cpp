@@ -40,10 +40,11 @@ void RunSuite(const CScan& scan)
     const CComparisons leptonica = Join(ComparePreparation(inputs, workspace), CompareProcessing(scan, workspace));
     const CComparisons codecs = CompareCodecs(scan, workspace);
     const CComparisons amounts = CompareAmounts(inputs, scan, workspace);
+    const CComparisons conversions = CompareSkewedConversions(scan, workspace);
 
     const CTiming timing(leptonica);
     KeepFreedMemory();
-    const CTiming timingWithoutFaults(Join(Join(leptonica, codecs), amounts));
+    const CTiming timingWithoutFaults(Join(Join(Join(leptonica, codecs), amounts), conversions));
 
     PrintProcessTable(inputs, timing, workspace);
 
@@ -53,6 +54,7 @@ void RunSuite(const CScan& scan)
     PrintPeerRows(codecs, timingWithoutFaults, timingWithoutFaults);
     PrintMemoryTable(inputs, timing, workspace);
     PrintGrowthTable(amounts, timingWithoutFaults);
+    PrintGoalTable(conversions, timingWithoutFaults);
 }
 
 } // namespace

@@ -97,6 +97,18 @@ void PrintGrowthTable(const CComparisons& comparisons, const CTiming& timing)
     }
 }
 
+void PrintGoalTable(const CComparisons& comparisons, const CTiming& timing)
+{
+    std::puts("\n| work | time | against | time | ratio | goal |\n| --- | --: | --- | --: | --: | --: |");
+    for (const CComparison& comparison : comparisons) {
+        if (const auto times = timing.Find(comparison.Name)) {
+            std::printf("| %s | %.2f ms | %s | %.2f ms | %.2f | %g%s |\n", comparison.Work.c_str(), times->Measured,
+                        comparison.Reference.c_str(), times->Reference, times->Ratio(), comparison.Goal,
+                        MarkMiss(times->Ratio(), comparison.Goal));
+        }
+    }
+}
+
 void PrintProcessTable(const std::vector<CPreparationInput>& inputs, const CTiming& timing, const CWorkspace& workspace)
 {
     std::printf("\n| whole process | peer | our time | the peer's | ratio | goal |\n"

@@ -2,6 +2,7 @@
 
 #include "CompoundPump.h"
 #include "Resolution.h"
+#include "SkewGeometry.h"
 
 class CBlackSeparatorSkewCalculator;
 class CCalcDustAreaPump;
@@ -15,7 +16,7 @@ template<>
 inline constexpr bool IsFlagSet<SkewMeasuringFlags> = true;
 
 struct CSkewEstimate {
-    rational Tangent; // the lines by which the page sinks for each pixel to the right
+    SkewTangent Tangent; // the lines by which the page sinks for each pixel to the right
     bool IsReliable = true;
 };
 

@@ -45,7 +45,7 @@ std::unique_ptr<CPump> CreatePaintBoxesPump(const CPageLayout& layout, std::span
 std::unique_ptr<CPump> CreateInvertBoxesPump(const CPageLayout& layout, std::span<const CRect> boxes);
 
 // The tangent is at most 1 in magnitude. Only run-length lines need the longest line, in black runs.
-std::unique_ptr<CPump> CreateSkewCorrectionPump(CPageLayout& layout, rational tangent, int longestLine);
+std::unique_ptr<CPump> CreateSkewCorrectionPump(CPageLayout& layout, SkewTangent tangent, int longestLine);
 
 // The rest are for run-length lines only.
 

@@ -19,6 +19,12 @@ rational GetRLESkewCorrectionTangent(rational tangent, CSize size, int longestLi
 // The geometry of the shears at that tangent.
 CSkewGeometry GetRLESkewGeometry(rational tangent, CSize size, int longestLine);
 
+// The heights after the vertical shear, and after both, at the tangent as given; the longest line plays no part.
+int GetRLEVerticalShearHeight(SkewTangent tangent, CSize size, int longestLine);
+int GetRLESkewCorrectedHeight(SkewTangent tangent, CSize size, int longestLine);
+// The width after both shears: the horizontal one at the tangent that the shears use, over that height.
+int GetRLESkewCorrectedWidth(SkewTangent tangent, CSize size, int longestLine);
+
 // Null when no column moves. A line that is longer than the longest aborts the run.
 std::unique_ptr<CPump> CreateRLESkewCorrectorVertical(CPageLayout& layout, rational tangent, int longestLine);
 

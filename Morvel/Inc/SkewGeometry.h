@@ -4,9 +4,11 @@
 // across; its magnitude is at most 1.
 //
 // A page is straightened by two shears in whole pixels, first vertically and then horizontally. The vertical shear
-// moves strips of columns down by whole lines: the strip of a column is its drift from the first column, rounded to
-// the nearest line. The horizontal shear then moves each line right by whole pixels, by its drift over the lines from
-// the top, rounded as well. So neither strays from its exact shear by more than half a pixel.
+// moves strips of columns down by whole lines: the strip of a column is the drift at the column's middle, counted from
+// the page's left edge and rounded half up, so at tangent 1/3 column 1 lies in strip 1. The horizontal shear then moves
+// each line right by whole pixels, by the drift at the line's middle from the top edge, rounded alike. So neither
+// strays from its exact shear by more than half a pixel, and neighbouring columns, or lines, differ by one step at
+// most.
 //
 // The run-length and the colour correctors place their pixels by this geometry, and the documents convert their
 // coordinates by it, so a point converts to the pixel where the correctors put it. The arithmetic holds beyond the page
@@ -14,8 +16,8 @@
 
 #include "Common.h"
 
-// The tangent as the correctors take it: both terms are halved until the denominator fits in 15 bits.
-rational NormalizeSkewTangent(rational tangent);
+// Lines of drift for each pixel across: 0 when the page is straight. Its magnitude is at most 1.
+using SkewTangent = rational;
 
 // Columns that the vertical shear moves down alike.
 struct CSkewStrip {
@@ -30,15 +32,19 @@ struct CSkewPoint {
     int64_t y;
 };
 
-// The two shears of a page of a given size, for the tangent normalized.
+// The two shears of a page of a given size. The tangent is taken as the correctors take it: both terms are halved
+// until the denominator fits in 15 bits.
+//
+// The arithmetic of points and rectangles costs a few divisions. The strips are listed at their first use, so a
+// geometry serves one thread at a time.
 class CSkewGeometry {
 public:
-    CSkewGeometry(rational tangent, CSize pageSize);
+    CSkewGeometry(SkewTangent tangent, CSize pageSize);
 
     // The geometry whose vertical shear gives a page of that size.
-    static CSkewGeometry OfShearedPage(rational tangent, CSize shearedSize);
+    static CSkewGeometry OfShearedPage(SkewTangent tangent, CSize shearedSize);
 
-    rational Tangent() const { return m_tangent; }
+    SkewTangent Tangent() const { return m_tangent; }
     CSize PageSize() const { return m_pageSize; }
     // The vertical shear keeps the width, and the horizontal one the height. Either may exceed MaxImageSize.
     CSize ShearedSize() const { return {m_pageSize.cx, m_pageSize.cy + m_totalDrop}; }
@@ -49,7 +55,12 @@ public:
 
     // The strips that are not empty, from the left. A positive tangent drops the first strip furthest, and a negative
     // one the last.
-    std::span<const CSkewStrip> Strips() const { return m_strips; }
+    std::span<const CSkewStrip> Strips() const
+    {
+        if (m_strips.IsEmpty())
+            ListStrips();
+        return m_strips;
+    }
     // Those that share columns with the range.
     std::span<const CSkewStrip> StripsWithin(int left, int right) const;
 
@@ -58,6 +69,9 @@ public:
     // Pixels to the right, of any line of the vertically sheared page. A positive tangent moves the top line least,
     // and a negative one the bottom line.
     int64_t LineShift(int64_t line) const;
+    // The first column after this one whose drop differs by one step, or the first such line for the shift; never
+    // for a tangent of 0.
+    int64_t EndOfStep(int64_t position) const;
 
     // A point of the page on the vertically sheared page, and back.
     CSkewPoint DropColumn(CSkewPoint point) const { return {point.x, point.y + ColumnDrop(point.x)}; }
@@ -72,20 +86,28 @@ public:
     CRect RaiseColumns(const CRect& rect) const;
     CRect ShiftLines(const CRect& rect) const;
     CRect UnshiftLines(const CRect& rect) const;
+    // Through both shears, the bounds of where the pixels land. They may lie inside the bounds of the bounds that one
+    // shear after the other gives, by a pixel or two on a side.
+    CRect Straighten(const CRect& rect) const;
+    CRect Unstraighten(const CRect& rect) const;
 
     // Holds every pixel of the page that reaches the window of the straightened page, and a few more.
     CRect GetSourceBounds(const CRect& window) const;
 
 private:
-    // The drift of any column from column 0, or of any line from the top line, in whole steps: the strip of a column,
-    // and the shift of a line for a positive tangent.
+    // The drift at the middle of any column, from the page's left edge, or of any line, from its top edge, in whole
+    // steps: the strip of a column, and the shift of a line for a positive tangent.
     int64_t DriftOf(int64_t position) const;
+    // The first position whose drift rounds to that many steps; the tangent is not 0.
+    int64_t StartOfDrift(int64_t steps) const;
 
-    rational m_tangent;
+    void ListStrips() const;
+
+    SkewTangent m_tangent;
     int64_t m_rise; // the magnitude of the numerator
     int64_t m_run;  // the denominator
     CSize m_pageSize;
-    int m_totalDrop;  // of the first strip or the last
-    int m_totalShift; // of the top line or the bottom one
-    CArray<CSkewStrip> m_strips;
+    int m_totalDrop;                     // of the first strip or the last
+    int m_totalShift;                    // of the top line or the bottom one
+    mutable CArray<CSkewStrip> m_strips; // empty until listed
 };

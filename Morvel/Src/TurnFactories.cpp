@@ -98,7 +98,7 @@ std::unique_ptr<CPump> CreateRotatedReadPump(const CImageFile& page, CPageLayout
     return pump;
 }
 
-std::unique_ptr<CPump> CreateSkewCorrectionPump(CPageLayout& layout, rational tangent, int longestLine)
+std::unique_ptr<CPump> CreateSkewCorrectionPump(CPageLayout& layout, SkewTangent tangent, int longestLine)
 {
     AssertWorkingPage(layout);
     Assert(tangent >= -1 && tangent <= 1);
@@ -106,7 +106,7 @@ std::unique_ptr<CPump> CreateSkewCorrectionPump(CPageLayout& layout, rational ta
         return nullptr;
 
     if (layout.ColorType != ImageColorType::RLE) {
-        CheckCorrectedSize(CSkewGeometry(tangent, layout.Size()).CorrectedSize());
+        CheckCorrectedSize(GetColorSkewCorrectedSize(tangent, layout.Size()));
         return CreateColorSkewCorrector(layout, tangent);
     }
     Assert(longestLine >= 0 && longestLine != std::numeric_limits<int32_t>::max());

@@ -601,3 +601,59 @@ TEST_P(DeskewedColorPage, ConvertsAsTheBlackAndWhitePageDoes)
     for (const CRect& rect : someRects(deskewed))
         expectAlike(ImageType::DeskewedColor, ImageType::Color, ImageType::DeskewedBilevel, ImageType::Bilevel, rect);
 }
+
+// Across a reduction a pixel goes where its point goes, so a rectangle reaches one past the point of its last pixel,
+// and a list holds every pixel that its pixels land on. Thin rules and underlines keep a pixel.
+TEST_P(SkewedColorPage, ARectangleAcrossAReductionHoldsThePixelsWhereItsPixelsLand)
+{
+    using enum ImageType;
+    if (GetParam().second) {
+        CRect rule{5, 0, 6, 1};
+        CRect square{10, 10, 21, 21};
+        m_document->ConvertRect(Bilevel, Color, &rule);
+        m_document->ConvertRect(Bilevel, Color, &square);
+        EXPECT_EQ(rule, (CRect{2, 0, 3, 1}));
+        EXPECT_EQ(square, (CRect{5, 5, 11, 11}));
+    }
+
+    std::minstd_rand random;
+    const std::pair<ImageType, ImageType> paths[] = {
+        {Bilevel, Color}, {Color, Preview}, {Bilevel, Preview}, {DeskewedBilevel, Color}, {DeskewedBilevel, Preview}};
+    for (const auto& [from, to] : paths) {
+        const CRect source = BoundsOf(*m_document, from);
+        const CRect target = BoundsOf(*m_document, to);
+        for (int trial = 0; trial < 30; ++trial) {
+            const int width = 1 + int(random() % 12);
+            const int height = 1 + int(random() % 12);
+            const int left = int(random() % (source.right - width + 1));
+            const int top = int(random() % (source.bottom - height + 1));
+            const CRect given{left, top, left + width, top + height};
+            SCOPED_TRACE(testing::Message() << "from " << ToNumber(from) << " to " << ToNumber(to) << ", "
+                                            << testing::PrintToString(given));
+            CRect landing;
+            std::vector<CPoint> landed;
+            for (int y = given.top; y < given.bottom; ++y) {
+                for (int x = given.left; x < given.right; ++x) {
+                    CPoint point{x, y};
+                    m_document->ConvertPoint(from, to, &point);
+                    landing = UnionRect(landing, {point.x, point.y, point.x + 1, point.y + 1});
+                    landed.push_back(point);
+                }
+            }
+            CRect rect = given;
+            CArray<CRect> rects{given};
+            m_document->ConvertRect(from, to, &rect);
+            m_document->ConvertRects(from, to, &rects);
+            EXPECT_EQ(rect, IntersectRect(landing, target));
+            CMisses misses;
+            for (const CPoint point : landed) {
+                misses.Expect(
+                    !target.Contains(point)
+                        || std::ranges::any_of(rects, [&](const CRect& band) { return band.Contains(point); }),
+                    [&] { return testing::PrintToString(point); });
+            }
+            EXPECT_EQ(misses.Count(), 0) << "pixels outside " << testing::PrintToString(rects) << ":"
+                                         << misses.Examples();
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "Misses.h"
 #include "StoredRecords.h"
 
+#include <map>
 #include <numeric>
 #include <optional>
 #include <sstream>
@@ -28,6 +29,9 @@ constexpr std::array TwinReductions{1, 2};
 // How far a dot of the grey twin may lie from where its black-and-white dot, scaled to the twin, is found: the shears
 // of a smaller page round on their own, by a pixel.
 constexpr int TwinTolerance = 2;
+
+// How far from its sample a pixel of a grey page coded again as JPEG may lie, at an edge of black and white.
+constexpr int JpegTolerance = 200;
 
 // The misplaced dots that a message shows.
 constexpr int ShownMisses = 4;
@@ -184,12 +188,14 @@ void ExpectDotsLandBothWays(IImageDocument& document, const CDots& first, const 
 // A prepared file written directly: the dots, a grey twin smaller by the reduction, and the skew in the page record.
 class DeskewedDots : public CHostTest, public testing::WithParamInterface<rational> {
 protected:
-    KestComPtr<IImageDocument> OpenWithTwin(int reduction) const
+    // The twin may be blank.
+    KestComPtr<IImageDocument> OpenWithTwin(int reduction, bool hasDots = true) const
     {
         const CUnicodeString name = m_folder.Name("dots" + std::to_string(reduction) + ".tif");
         const rational resolution = DefaultResolution.X / reduction;
+        const CPixels twin = GreyTwin(hasDots ? m_page : CPixels(m_page.Width, m_page.Height), reduction);
         WriteTiffPage(name, m_page, ImageColorType::Bitmap);
-        AppendTiffPage(name, GreyTwin(m_page, reduction), ImageColorType::Gray8, {resolution, resolution});
+        AppendTiffPage(name, twin, ImageColorType::Gray8, {resolution, resolution});
         SetTiffTag(name, TiffFieldType::Ascii, MarkerTag, {CopyPageMarker.begin(), CopyPageMarker.end()});
         const CKestImageParameters skew{
             .Flags = ImageParametersFlags::Skew, .Tangent = GetParam(), .LongestLine = LongestLine(m_page)};
@@ -251,5 +257,268 @@ TEST_P(DeskewedDots, LandOnThePixelWhereTheyAreFound)
         }
 
         ExpectDotsLandBothWays(*twinDocument, grey, greyDeskewed);
+    }
+}
+
+namespace {
+
+// Lists and rectangles that lie on the page or reach its edges: up to 60 pixels a side.
+class CRandomRects {
+public:
+    explicit CRandomRects(unsigned seed)
+        : m_random(seed)
+    {
+    }
+
+    CRect Within(const CRect& bounds)
+    {
+        const int width = 1 + Below(std::min(60, bounds.Width()));
+        const int height = 1 + Below(std::min(60, bounds.Height()));
+        const int left = bounds.left + Below(bounds.Width() - width + 1);
+        const int top = bounds.top + Below(bounds.Height() - height + 1);
+        return {left, top, left + width, top + height};
+    }
+
+    // One to three rectangles, the first of the first few lists in a corner of the page.
+    CArray<CRect> ListWithin(const CRect& bounds)
+    {
+        CArray<CRect> rects;
+        for (int count = 1 + Below(3); count > 0; --count)
+            rects.Add(Within(bounds));
+        if (const int corner = m_lists++; corner < 4) {
+            CRect& first = rects.First();
+            first.Offset(corner % 2 == 0 ? bounds.left - first.left : bounds.right - first.right,
+                         corner < 2 ? bounds.top - first.top : bounds.bottom - first.bottom);
+        }
+        return rects;
+    }
+
+private:
+    int Below(int limit) { return static_cast<int>(m_random() % limit); }
+
+    std::mt19937 m_random;
+    int m_lists = 0;
+};
+
+// Rows of pixels, each from its first pixel to its last.
+class CRowSpans {
+public:
+    void Add(CPoint pixel)
+    {
+        auto [span, isNew] = m_rows.try_emplace(pixel.y, pixel.x, pixel.x + 1);
+        if (!isNew)
+            span->second = {std::min(span->second.first, pixel.x), std::max(span->second.second, pixel.x + 1)};
+    }
+
+    // The bands of the rows clipped to the bounds, those that continue each other with the same span as one.
+    CArray<CRect> Bands(const CRect& bounds) const
+    {
+        CArray<CRect> bands;
+        for (const auto& [y, span] : m_rows) {
+            const CRect row = IntersectRect({span.first, y, span.second, y + 1}, bounds);
+            if (row.IsEmpty())
+                continue;
+            if (!bands.IsEmpty() && bands.Last().bottom == y && bands.Last().left == row.left
+                && bands.Last().right == row.right)
+                ++bands.Last().bottom;
+            else
+                bands.Add(row);
+        }
+        return bands;
+    }
+
+    // Every pixel of each row, first to last.
+    template<class Visit>
+    void ForEachPixel(Visit visit) const
+    {
+        for (const auto& [y, span] : m_rows) {
+            for (int x = span.first; x < span.second; ++x)
+                visit(CPoint{x, y});
+        }
+    }
+
+private:
+    std::map<int, std::pair<int, int>> m_rows;
+};
+
+// The region of a list: each row from the first pixel of its rectangles to the last.
+CRowSpans RegionOf(const CArray<CRect>& rects)
+{
+    CRowSpans region;
+    for (const CRect& rect : rects) {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            region.Add({rect.left, y});
+            region.Add({rect.right - 1, y});
+        }
+    }
+    return region;
+}
+
+CPoint Converted(IImageDocument& document, ImageType from, ImageType to, CPoint point)
+{
+    document.ConvertPoint(from, to, &point);
+    return point;
+}
+
+// Where the pixels of a list land, by the conversion of each pixel as a point. An enlargement of the grey page onto the
+// black-and-white one gives a pixel all those whose points go back onto it.
+CArray<CRect> LandingOf(IImageDocument& document, ImageType from, ImageType to, const CArray<CRect>& rects)
+{
+    const CRect target = BoundsOf(document, to);
+    CRowSpans landing;
+    const bool isEnlarged = from == Color && to == Bilevel && target.right > BoundsOf(document, from).right;
+    if (!isEnlarged) {
+        RegionOf(rects).ForEachPixel([&](CPoint pixel) { landing.Add(Converted(document, from, to, pixel)); });
+        return landing.Bands(target);
+    }
+    const CArray<CRect> source = RegionOf(rects).Bands(BoundsOf(document, from));
+    CRect bounds;
+    for (const CRect& band : source)
+        bounds = UnionRect(bounds, band);
+    const CSize page = SizeOf(*document.GetImage(from));
+    const CRect near =
+        IntersectRect({bounds.left * target.right / page.cx - 2, bounds.top * target.bottom / page.cy - 2,
+                       bounds.right * target.right / page.cx + 2, bounds.bottom * target.bottom / page.cy + 2},
+                      target);
+    for (int y = near.top; y < near.bottom; ++y) {
+        for (int x = near.left; x < near.right; ++x) {
+            const CPoint back = Converted(document, to, from, {x, y});
+            if (std::ranges::any_of(source, [&](const CRect& band) { return band.Contains(back); }))
+                landing.Add({x, y});
+        }
+    }
+    return landing.Bands(target);
+}
+
+// The bounds of where the pixels of a rectangle land, clipped to the target.
+CRect BoundsOfLanding(IImageDocument& document, ImageType from, ImageType to, const CRect& rect)
+{
+    CRect bounds;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            const CPoint landed = Converted(document, from, to, {x, y});
+            bounds = UnionRect(bounds, {landed.x, landed.y, landed.x + 1, landed.y + 1});
+        }
+    }
+    return IntersectRect(bounds, BoundsOf(document, to));
+}
+
+} // namespace
+
+// Every edge of the tree, either way: the shears, the deskewing of the grey page, and its scaling from and to the
+// black-and-white page at half the size.
+TEST_P(DeskewedDots, AListBecomesExactlyThePixelsWhereItsPixelsLand)
+{
+    const std::pair<ImageType, ImageType> edges[] = {
+        {Bilevel, ShearedBilevel}, {ShearedBilevel, DeskewedBilevel}, {Color, DeskewedColor}, {Bilevel, Color}};
+    CRandomRects random(7);
+    for (const int reduction : TwinReductions) {
+        const auto document = OpenWithTwin(reduction);
+        for (const auto& [first, second] : edges) {
+            for (const auto& [from, to] : {std::pair(first, second), std::pair(second, first)}) {
+                if (from == Bilevel && to == Color && reduction == 1)
+                    continue;
+                for (int trial = 0; trial < 16; ++trial) {
+                    CArray<CRect> rects = random.ListWithin(BoundsOf(*document, from));
+                    const CArray<CRect> expected = LandingOf(*document, from, to, rects);
+                    const CArray<CRect> given = rects;
+                    document->ConvertRects(from, to, &rects);
+                    EXPECT_EQ(rects, expected) << "twin reduced " << reduction << " times, from " << ToNumber(from)
+                                               << " to " << ToNumber(to) << ": " << testing::PrintToString(given);
+                }
+            }
+        }
+    }
+}
+
+// Along both shears of a page, between the shears of both pages and across a reduction, but not across the
+// enlargement, where a pixel's point is one of several pixels.
+TEST_P(DeskewedDots, ARectangleBecomesTheBoundsOfWherePixelsLand)
+{
+    const std::pair<ImageType, ImageType> paths[] = {{Bilevel, DeskewedBilevel},       {DeskewedBilevel, Bilevel},
+                                                     {Color, DeskewedColor},           {DeskewedColor, Color},
+                                                     {ShearedBilevel, DeskewedColor},  {DeskewedBilevel, DeskewedColor},
+                                                     {DeskewedColor, DeskewedBilevel}, {DeskewedColor, ShearedBilevel}};
+    CRandomRects random(11);
+    for (const int reduction : TwinReductions) {
+        const auto document = OpenWithTwin(reduction);
+        for (const auto& [from, to] : paths) {
+            if (reduction > 1 && (from == DeskewedColor || from == Color) && to != DeskewedColor && to != Color)
+                continue;
+            for (int trial = 0; trial < 16; ++trial) {
+                const CRect given = random.Within(BoundsOf(*document, from));
+                CRect rect = given;
+                document->ConvertRect(from, to, &rect);
+                EXPECT_EQ(rect, BoundsOfLanding(*document, from, to, given))
+                    << "twin reduced " << reduction << " times, from " << ToNumber(from) << " to " << ToNumber(to)
+                    << ": " << testing::PrintToString(given);
+            }
+        }
+    }
+}
+
+// Boxes on the deskewed page, one in each cell of a grid, so that what they land on stays apart. Those of the middle
+// column are inverted, and they lie in rows of their own, as a list of them becomes one region; the others are painted
+// black. The pixels that change on the black-and-white page are exactly those where the pixels of a box land, and
+// each changes as its box says. The grey page is blank and coded again as JPEG, which softens the corners of what is
+// drawn on it by less than four fifths of the way from white to black.
+TEST_P(DeskewedDots, AnEditChangesExactlyThePixelsUnderItsBoxes)
+{
+    constexpr int Cells = 5;
+    for (const int reduction : TwinReductions) {
+        SCOPED_TRACE(testing::Message() << "grey twin reduced " << reduction << " times");
+        const auto document = OpenWithTwin(reduction, false);
+        const CRect deskewed = BoundsOf(*document, DeskewedBilevel);
+        CRandomRects random(reduction);
+        CChanges changes;
+        for (int cell = 0; cell < Cells * Cells; ++cell) {
+            const int left = deskewed.right * (cell % Cells) / Cells;
+            const int top = deskewed.bottom * (cell / Cells) / Cells;
+            const CRect box = random.Within(
+                {left + 3, top + 3, left + deskewed.right / Cells - 3, top + deskewed.bottom / Cells - 3});
+            if (cell % Cells == Cells / 2)
+                changes.Invert.Add(box);
+            else
+                changes.Paint.Add({box, BlackColor});
+        }
+
+        std::map<ImageType, CPixels> expected;
+        for (const ImageType type : {Bilevel, Color}) {
+            CPixels& page = expected[type] = Render(*document, type);
+            const auto land = [&](const CRect& box, const std::function<uint8_t(uint8_t)>& change) {
+                CRowSpans pixels;
+                for (int y = box.top; y < box.bottom; ++y) {
+                    for (int x = box.left; x < box.right; ++x)
+                        pixels.Add(Converted(*document, DeskewedBilevel, type, {x, y}));
+                }
+                for (const CRect& band : pixels.Bands(CRect::OfSize(page.Size()))) {
+                    for (int y = band.top; y < band.bottom; ++y) {
+                        for (int x = band.left; x < band.right; ++x)
+                            page.At(x, y) = change(page.At(x, y));
+                    }
+                }
+            };
+            for (const CRect& box : changes.Invert)
+                land(box, [](uint8_t sample) { return static_cast<uint8_t>(CPixels::Black - sample); });
+            for (const CRectWithValue& box : changes.Paint)
+                land(box.Rect, [](uint8_t) { return CPixels::Black; });
+        }
+
+        document->Modify(NewModification(changes).Get());
+        for (const auto& [type, page] : expected) {
+            const CPixels edited = Render(*document, type);
+            ASSERT_EQ(edited.Size(), page.Size());
+            CMisses misses;
+            const int tolerance = type == Bilevel ? 0 : JpegTolerance;
+            for (int y = 0; y < page.Height; ++y) {
+                for (int x = 0; x < page.Width; ++x) {
+                    misses.Expect(std::abs(edited.At(x, y) - page.At(x, y)) <= tolerance, [&] {
+                        return testing::PrintToString(CPoint{x, y}) + " is " + std::to_string(edited.At(x, y))
+                               + ", not " + std::to_string(page.At(x, y));
+                    });
+                }
+            }
+            EXPECT_EQ(misses.Count(), 0) << "pixels of image " << ToNumber(type) << ":" << misses.Examples();
+        }
     }
 }

@@ -105,7 +105,7 @@ TEST(ColorSkewCorrector, PutsEveryPixelWhereTheRunLengthCorrectorPutsItsPixel)
             },
             page.Samples);
         ASSERT_EQ(layout.Size(), landings.Size()) << "trial " << trial;
-        ASSERT_EQ(CSkewGeometry(tangent, page.Size()).CorrectedSize(), landings.Size()) << "trial " << trial;
+        ASSERT_EQ(GetColorSkewCorrectedSize(tangent, page.Size()), landings.Size()) << "trial " << trial;
         ASSERT_EQ(CPixels(layout.Width, layout.Height, page.Channels, lines), landings.Straighten(page, type.White))
             << "trial " << trial;
     }
@@ -126,15 +126,6 @@ TEST(ColorSkewCorrector, AGreyPageLiesOnItsBlackAndWhitePage)
         const Bytes gray = RunPump(CreateSkewCorrectionPump(straightGray, tangent, anyLongestLine), bilevel.Samples);
         ASSERT_EQ(straightGray.Size(), straightBilevel.Size());
         EXPECT_EQ(CPixels(straightGray.Width, straightGray.Height, 1, gray), FromRLE(runs, straightBilevel.Width));
-    }
-}
-
-TEST(ColorSkewCorrector, ReportsTheSizeOfTheStraightenedBlackAndWhitePage)
-{
-    EXPECT_EQ(CSkewGeometry({1, 100}, {1000, 2000}).CorrectedSize(), (CSize{1020, 2010}));
-    for (const rational tangent : {rational(-301, 40001), rational(7, 100), rational(-1), rational(0)}) {
-        const CSize size{2480, 3508};
-        EXPECT_EQ(CSkewGeometry(tangent, size).CorrectedSize(), GetRLESkewGeometry(tangent, size, 10).CorrectedSize());
     }
 }
 

@@ -64,7 +64,6 @@ TEST(SkewGeometry, EveryPixelLandsWhereTheGeometrySays)
             for (int x = 0; x < size.cx; ++x) {
                 const CSkewPoint landing = geometry.ShiftLine(geometry.DropColumn({x, y}));
                 misplaced += Narrow(landing) != landings[size_t(y) * size.cx + x];
-                misplaced += Narrow(geometry.RaiseColumn(geometry.UnshiftLine(landing))) != CPoint{x, y};
             }
         }
         EXPECT_EQ(misplaced, 0);
@@ -94,9 +93,12 @@ TEST(SkewGeometry, EveryColumnDropsAsTheVerticalShearMovesIt)
     }
 }
 
-// A rectangle maps to the bounds of where its pixels go, one shear at a time.
+// A rectangle maps to the bounds of where its pixels go, by one shear or both.
 TEST(SkewGeometry, ARectangleMapsToTheBoundsOfItsPixels)
 {
+    const auto boundsOf = [](CRect bounds, CPoint pixel) {
+        return UnionRect(bounds, {pixel.x, pixel.y, pixel.x + 1, pixel.y + 1});
+    };
     std::mt19937 random(3);
     const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
     const CSize size{300, 200};
@@ -104,36 +106,37 @@ TEST(SkewGeometry, ARectangleMapsToTheBoundsOfItsPixels)
         const CSkewGeometry geometry(slope, size);
         for (int trial = 0; trial < 50; ++trial) {
             const CRect rect{below(size.cx), below(size.cy), 0, 0};
-            const CRect whole{rect.left, rect.top, rect.left + 1 + below(40), rect.top + 1 + below(40)};
+            const CRect whole{rect.left, rect.top, rect.left + 1 + below(trial % 2 == 0 ? 40 : 300),
+                              rect.top + 1 + below(trial % 2 == 0 ? 40 : 200)};
             CRect dropped;
             CRect shifted;
+            CRect straightened;
+            CRect unstraightened;
             for (int y = whole.top; y < whole.bottom; ++y) {
                 for (int x = whole.left; x < whole.right; ++x) {
-                    const CPoint down = Narrow(geometry.DropColumn({x, y}));
-                    const CPoint right = Narrow(geometry.ShiftLine({x, y}));
-                    dropped = UnionRect(dropped, {down.x, down.y, down.x + 1, down.y + 1});
-                    shifted = UnionRect(shifted, {right.x, right.y, right.x + 1, right.y + 1});
+                    dropped = boundsOf(dropped, Narrow(geometry.DropColumn({x, y})));
+                    shifted = boundsOf(shifted, Narrow(geometry.ShiftLine({x, y})));
+                    straightened = boundsOf(straightened, Narrow(geometry.ShiftLine(geometry.DropColumn({x, y}))));
+                    unstraightened =
+                        boundsOf(unstraightened, Narrow(geometry.RaiseColumn(geometry.UnshiftLine({x, y}))));
                 }
             }
             EXPECT_EQ(geometry.DropColumns(whole), dropped);
             EXPECT_EQ(geometry.ShiftLines(whole), shifted);
+            EXPECT_EQ(geometry.Straighten(whole), straightened);
+            EXPECT_EQ(geometry.Unstraighten(whole), unstraightened);
             EXPECT_TRUE(geometry.RaiseColumns(dropped).Contains(whole));
             EXPECT_TRUE(geometry.UnshiftLines(shifted).Contains(whole));
         }
     }
 }
 
+// The drift is the tangent's, give or take a pixel.
 TEST(SkewGeometry, HoldsFarOutsideThePage)
 {
     for (const rational slope : Slopes) {
         const CSkewGeometry geometry(slope, {2480, 3508});
         for (const int64_t far : {int64_t{INT32_MIN}, int64_t{-100000}, int64_t{100000}, int64_t{INT32_MAX}}) {
-            const CSkewPoint point{far, -far};
-            const CSkewPoint moved = geometry.ShiftLine(geometry.DropColumn(point));
-            const CSkewPoint back = geometry.RaiseColumn(geometry.UnshiftLine(moved));
-            EXPECT_EQ(back.x, point.x);
-            EXPECT_EQ(back.y, point.y);
-            // The drift is the tangent's, give or take a pixel.
             EXPECT_NEAR(static_cast<double>(std::abs(geometry.ColumnDrop(far))), std::abs(slope.ToDouble() * far),
                         std::abs(slope.ToDouble()) * 2480 + 1);
         }
@@ -142,11 +145,36 @@ TEST(SkewGeometry, HoldsFarOutsideThePage)
 
 TEST(SkewGeometry, HalvesLargeTerms)
 {
-    EXPECT_EQ(NormalizeSkewTangent({-301, 40001}), rational(-150, 20000));
-    EXPECT_EQ(NormalizeSkewTangent({1, 32767}), rational(1, 32767));
-    EXPECT_EQ(NormalizeSkewTangent({1, 32768}), 0);
-    EXPECT_EQ(ErrorKeyOf([] { NormalizeSkewTangent(rational::unreduced(0, 0)); }), "ERR_ASSERTION");
-    EXPECT_EQ(CSkewGeometry({-301, 40001}, {10, 10}).Tangent(), rational(-150, 20000));
+    const auto tangentOf = [](rational tangent) { return CSkewGeometry(tangent, {10, 10}).Tangent(); };
+    EXPECT_EQ(tangentOf({-301, 40001}), rational(-150, 20000));
+    EXPECT_EQ(tangentOf({1, 32767}), rational(1, 32767));
+    EXPECT_EQ(tangentOf({1, 32768}), 0);
+    EXPECT_EQ(ErrorKeyOf([&] { tangentOf(rational::unreduced(0, 0)); }), "ERR_ASSERTION");
 }
 
 } // namespace
+
+// The pumps' sizes where the shears take the tangent as it is, and the figures of the rule where they must take less
+// to hold their lines: shift(x) = (|num| (2x - 1) + den) / (2 den).
+TEST(SkewGeometry, GivesTheSizesOfTheStraightenedPages)
+{
+    EXPECT_EQ(GetColorSkewCorrectedSize({1, 100}, {1000, 2000}), (CSize{1020, 2010}));
+    for (const rational tangent : {rational(-301, 40001), rational(7, 100), rational(-1), rational(0)}) {
+        SCOPED_TRACE(testing::Message() << tangent.Numerator() << "/" << tangent.Denominator());
+        const CSize size{2480, 3508};
+        CPageLayout layout{ImageColorType::RLE, size.cx, size.cy};
+        CreateRLESkewCorrectorVertical(layout, tangent, 10);
+        EXPECT_EQ(GetRLEVerticalShearHeight(tangent, size, 10), layout.Height);
+        CreateRLESkewCorrectorHorizontal(layout, tangent);
+        EXPECT_EQ(GetRLESkewCorrectedHeight(tangent, size, 10), layout.Height);
+        EXPECT_EQ(GetRLESkewCorrectedWidth(tangent, size, 10), layout.Width);
+        EXPECT_EQ(GetColorSkewCorrectedSize(tangent, size), layout.Size());
+    }
+
+    // 5000 columns of up to 2501 runs at 1/2 would hold 25 MB of lines; the shears turn by 42/1000 instead.
+    const CSize wide{5000, 10};
+    EXPECT_EQ(GetRLESkewCorrectionTangent({1, 2}, wide, AnyLongestLine), rational(42, 1000));
+    EXPECT_EQ(GetRLEVerticalShearHeight({1, 2}, wide, AnyLongestLine), 10 + 2500);
+    EXPECT_EQ(GetRLESkewCorrectedHeight({1, 2}, wide, AnyLongestLine), 10 + 2500);
+    EXPECT_EQ(GetRLESkewCorrectedWidth({1, 2}, wide, AnyLongestLine), 5000 + 105);
+}

@@ -1,8 +1,8 @@
-// The shears of the run-length corrector, applied to pixels: a column strip drops by whole lines, and then a line moves
-// right by whole pixels, each rounded to the nearest step of the drift. So a straightened grey or colour page lies on
-// the straightened black-and-white page of the same size, pixel for pixel, and is turned by the tangent itself.
-// Nothing is interpolated, and no pixel is lost or made. Within a strip the pixels of a source row stay side by side in
-// one output line, so a row is copied in spans.
+// The shears of the skew geometry, applied to pixels: a column strip drops by whole lines, and then a line moves right
+// by whole pixels. The run-length corrector takes the same shears, so a straightened grey or colour page lies on the
+// straightened black-and-white page of the same size, pixel for pixel, and is turned by the tangent itself. Nothing is
+// interpolated, and no pixel is lost or made. Within a strip the pixels of a source row stay side by side in one
+// output line, so a row is copied in spans.
 //
 // A row reaches a band of output lines, as many as its strips drop by different amounts, and the band sinks from row to
 // row. Only that band is held: a line above it is complete.
@@ -40,7 +40,12 @@ void AssertPage(const CPageLayout& page)
 
 } // namespace
 
-std::unique_ptr<CPump> CreateColorSkewCorrector(CPageLayout& layout, rational tangent)
+CSize GetColorSkewCorrectedSize(SkewTangent tangent, CSize size)
+{
+    return CSkewGeometry(tangent, size).CorrectedSize();
+}
+
+std::unique_ptr<CPump> CreateColorSkewCorrector(CPageLayout& layout, SkewTangent tangent)
 {
     AssertPage(layout);
     CSkewGeometry geometry(tangent, layout.Size());
@@ -51,13 +56,13 @@ std::unique_ptr<CPump> CreateColorSkewCorrector(CPageLayout& layout, rational ta
     return std::make_unique<CColorSkewCorrector>(std::move(geometry), layout.ColorType, window, block);
 }
 
-CRect GetColorSkewSourceBlock(const CPageLayout& page, rational tangent, const CRect& window)
+CRect GetColorSkewSourceBlock(const CPageLayout& page, SkewTangent tangent, const CRect& window)
 {
     AssertPage(page);
     return CSkewGeometry(tangent, page.Size()).GetSourceBounds(window);
 }
 
-std::unique_ptr<CPump> CreateColorSkewWindowCorrector(const CPageLayout& page, rational tangent, const CRect& window)
+std::unique_ptr<CPump> CreateColorSkewWindowCorrector(const CPageLayout& page, SkewTangent tangent, const CRect& window)
 {
     AssertPage(page);
     CSkewGeometry geometry(tangent, page.Size());

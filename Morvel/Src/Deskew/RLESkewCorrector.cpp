@@ -59,6 +59,23 @@ CSkewGeometry GetRLESkewGeometry(rational tangent, CSize size, int longestLine)
     return {GetUsedTangent(tangent, size, longestLine), size};
 }
 
+int GetRLEVerticalShearHeight(SkewTangent tangent, CSize size, int /*longestLine*/)
+{
+    return CSkewGeometry(tangent, size).ShearedSize().cy;
+}
+
+int GetRLESkewCorrectedHeight(SkewTangent tangent, CSize size, int longestLine)
+{
+    return GetRLEVerticalShearHeight(tangent, size, longestLine);
+}
+
+int GetRLESkewCorrectedWidth(SkewTangent tangent, CSize size, int longestLine)
+{
+    const CSize sheared{size.cx, GetRLEVerticalShearHeight(tangent, size, longestLine)};
+    const SkewTangent used = GetRLESkewGeometry(tangent, size, longestLine).Tangent();
+    return CSkewGeometry::OfShearedPage(used, sheared).CorrectedSize().cx;
+}
+
 std::unique_ptr<CPump> CreateRLESkewCorrectorVertical(CPageLayout& layout, rational tangent, int longestLine)
 {
     Assert(layout.ColorType == ImageColorType::RLE && layout.IsHeightKnown());

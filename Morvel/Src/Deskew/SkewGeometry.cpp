@@ -34,9 +34,8 @@ int GetTotalDrift(rational tangent, int length)
     return static_cast<int>(DriftAt(std::abs(tangent.Numerator()), tangent.Denominator(), length - 1));
 }
 
-} // namespace
-
-rational NormalizeSkewTangent(rational tangent)
+// Both terms are halved until the denominator fits in 15 bits.
+SkewTangent NormalizeSkewTangent(SkewTangent tangent)
 {
     int64_t numerator = tangent.Numerator();
     int64_t denominator = tangent.Denominator();
@@ -48,7 +47,9 @@ rational NormalizeSkewTangent(rational tangent)
     return {numerator, denominator};
 }
 
-CSkewGeometry::CSkewGeometry(rational tangent, CSize pageSize)
+} // namespace
+
+CSkewGeometry::CSkewGeometry(SkewTangent tangent, CSize pageSize)
     : m_tangent(NormalizeSkewTangent(tangent))
     , m_rise(std::abs(m_tangent.Numerator()))
     , m_run(m_tangent.Denominator())
@@ -57,19 +58,9 @@ CSkewGeometry::CSkewGeometry(rational tangent, CSize pageSize)
     Assert(pageSize.cx >= 1 && pageSize.cy >= 1);
     m_totalDrop = GetTotalDrift(m_tangent, pageSize.cx);
     m_totalShift = GetTotalDrift(m_tangent, ShearedSize().cy);
-
-    // The first column of a strip is the first whose drift rounds to its number of steps.
-    for (int strip = 0, left = 0; strip <= m_totalDrop; ++strip) {
-        const int right = strip == m_totalDrop
-                              ? pageSize.cx
-                              : static_cast<int>(CeilDiv((2 * int64_t{strip} + 1) * m_run - m_rise, 2 * m_rise));
-        if (right > left)
-            m_strips.Add({left, right, m_tangent > 0 ? m_totalDrop - strip : strip});
-        left = right;
-    }
 }
 
-CSkewGeometry CSkewGeometry::OfShearedPage(rational tangent, CSize shearedSize)
+CSkewGeometry CSkewGeometry::OfShearedPage(SkewTangent tangent, CSize shearedSize)
 {
     const int totalDrop = GetTotalDrift(NormalizeSkewTangent(tangent), shearedSize.cx);
     return {tangent, {shearedSize.cx, shearedSize.cy - totalDrop}};
@@ -81,9 +72,19 @@ CSize CSkewGeometry::CorrectedSize() const
     return {sheared.cx + m_totalShift, sheared.cy};
 }
 
+void CSkewGeometry::ListStrips() const
+{
+    for (int strip = 0, left = 0; strip <= m_totalDrop; ++strip) {
+        const int right = strip == m_totalDrop ? m_pageSize.cx : static_cast<int>(StartOfDrift(strip + 1));
+        if (right > left)
+            m_strips.Add({left, right, m_tangent > 0 ? m_totalDrop - strip : strip});
+        left = right;
+    }
+}
+
 std::span<const CSkewStrip> CSkewGeometry::StripsWithin(int left, int right) const
 {
-    const std::span<const CSkewStrip> strips = m_strips;
+    const std::span<const CSkewStrip> strips = Strips();
     const auto first = std::ranges::upper_bound(strips, left, {}, &CSkewStrip::Right);
     const auto end = std::ranges::lower_bound(first, strips.end(), right, {}, &CSkewStrip::Left);
     return {first, end};
@@ -92,6 +93,17 @@ std::span<const CSkewStrip> CSkewGeometry::StripsWithin(int left, int right) con
 int64_t CSkewGeometry::DriftOf(int64_t position) const
 {
     return DriftAt(m_rise, m_run, position);
+}
+
+int64_t CSkewGeometry::StartOfDrift(int64_t steps) const
+{
+    return CeilDiv((2 * steps - 1) * m_run - m_rise, 2 * m_rise);
+}
+
+int64_t CSkewGeometry::EndOfStep(int64_t position) const
+{
+    Assert(m_rise > 0);
+    return StartOfDrift(DriftOf(position) + 1);
 }
 
 int64_t CSkewGeometry::ColumnDrop(int64_t column) const
@@ -127,6 +139,31 @@ CRect CSkewGeometry::UnshiftLines(const CRect& rect) const
 {
     const auto [least, most] = std::minmax({LineShift(rect.top), LineShift(LastOf(rect.top, rect.bottom))});
     return ToRect(rect.left - most, rect.top, rect.right - least, rect.bottom);
+}
+
+// Along the vertically sheared rectangle, a line that holds the rectangle's first column or its last lies furthest out:
+// a line beyond them starts at least one column further in for each line, and the shift changes by one pixel at most.
+CRect CSkewGeometry::Straighten(const CRect& rect) const
+{
+    const int lastLine = LastOf(rect.top, rect.bottom);
+    const int64_t firstDrop = ColumnDrop(rect.left);
+    const int64_t lastDrop = ColumnDrop(LastOf(rect.left, rect.right));
+    const int64_t leftShift = std::min(LineShift(rect.top + firstDrop), LineShift(lastLine + firstDrop));
+    const int64_t rightShift = std::max(LineShift(rect.top + lastDrop), LineShift(lastLine + lastDrop));
+    return ToRect(rect.left + leftShift, rect.top + std::min(firstDrop, lastDrop), rect.right + rightShift,
+                  rect.bottom + std::max(firstDrop, lastDrop));
+}
+
+// Likewise a column that holds the rectangle's first line or its last lies highest or lowest.
+CRect CSkewGeometry::Unstraighten(const CRect& rect) const
+{
+    const int lastColumn = LastOf(rect.left, rect.right);
+    const int64_t topShift = LineShift(rect.top);
+    const int64_t bottomShift = LineShift(LastOf(rect.top, rect.bottom));
+    const int64_t topDrop = std::max(ColumnDrop(rect.left - topShift), ColumnDrop(lastColumn - topShift));
+    const int64_t bottomDrop = std::min(ColumnDrop(rect.left - bottomShift), ColumnDrop(lastColumn - bottomShift));
+    return ToRect(rect.left - std::max(topShift, bottomShift), rect.top - topDrop,
+                  rect.right - std::min(topShift, bottomShift), rect.bottom - bottomDrop);
 }
 
 CRect CSkewGeometry::GetSourceBounds(const CRect& window) const

@@ -1,8 +1,8 @@
 // The measurement of dust within areas of a document.
 
-#include "ImageCoordinates.h"
 #include "ImageDocumentCommon.h"
 #include "PumpFactories.h"
+#include "Region.h"
 #include "RenderingChain.h"
 #include "StandardPumps.h"
 
@@ -20,12 +20,20 @@ CArray<CRect> CloseGaps(CArray<CRect> bands)
     return bands;
 }
 
+// Not clipped: the corners that deskewing adds lie outside the page.
+CArray<CRect> ConvertDeskewedRegion(CImageDocumentCommon& document, const CRegion& region)
+{
+    CArray<CRect> bands = region;
+    document.ConvertRectsImpl(DeskewedBilevel, Bilevel, bands, Clipping::None);
+    return bands;
+}
+
 CArray<CRect> ConvertEach(CImageDocumentCommon& document, std::span<const CRect> rects, ImageType type)
 {
     CArray<CRect> converted;
     for (const CRect& rect : rects) {
         if (type == DeskewedBilevel)
-            converted.Append(ConvertDeskewedRegionToBilevel(document, CRegion(rect)));
+            converted.Append(ConvertDeskewedRegion(document, CRegion(rect)));
         else
             document.ConvertRectImpl(type, Bilevel, converted.Add(rect), Clipping::Clip);
     }
@@ -70,7 +78,7 @@ int CImageDocumentCommon::GetAreasDustArea(std::span<const CRect> areas, std::sp
     Assert(!areas.empty() && page.GetLineColorType() == ImageColorType::RLE);
 
     const CArray<CRect> pageAreas =
-        ClipRects(type == DeskewedBilevel ? CloseGaps(ConvertDeskewedRegionToBilevel(*this, CRegion(areas)))
+        ClipRects(type == DeskewedBilevel ? CloseGaps(ConvertDeskewedRegion(*this, CRegion(areas)))
                                           : ConvertEach(*this, areas, type),
                   page.Bounds());
 

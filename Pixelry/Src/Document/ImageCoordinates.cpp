@@ -7,12 +7,158 @@ using enum ImageType;
 
 namespace {
 
+constexpr int64_t NoRow = std::numeric_limits<int64_t>::max();
+
+int32_t Narrowed(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 CPoint Narrowed(CSkewPoint point)
 {
-    const auto narrow = [](int64_t value) {
-        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    return {Narrowed(point.x), Narrowed(point.y)};
+}
+
+// A band beyond 32 bits is pressed against their limits, and one that vanishes there is left out.
+void AppendBand(CRegion& region, int64_t left, int64_t top, int64_t right, int64_t bottom)
+{
+    const CRect band{Narrowed(left), Narrowed(top), Narrowed(right), Narrowed(bottom)};
+    if (!band.IsEmpty())
+        region.AppendBand(band);
+}
+
+// Where the pixels from begin to end go along one axis of a scaling. Across a reduction a pixel goes where its point
+// goes, truncated toward zero, so the range ends one past the last pixel's point and holds every pixel that it lands
+// on. An enlargement keeps the region scaling's rule, which rounds both ends down.
+std::pair<int64_t, int64_t> ScaleSpan(int64_t begin, int64_t end, int64_t from, int64_t to)
+{
+    if (to < from)
+        return {begin * to / from, (end - 1) * to / from + 1};
+    return {FloorDiv(begin * to, from), FloorDiv(end * to, from)};
+}
+
+// A rectangle's ends go as points, except the far end of a reduction, which follows its last pixel.
+std::pair<int, int> ScaleEdges(int begin, int end, int64_t from, int64_t to)
+{
+    if (to < from && end > begin)
+        return {Narrowed(begin * to / from), Narrowed((end - 1) * to / from + 1)};
+    return {Narrowed(begin * to / from), Narrowed(end * to / from)};
+}
+
+CRegion ScaleRegion(const CRegion& region, CSize from, CSize to)
+{
+    CRegion scaled;
+    for (const CRect& band : region) {
+        const auto [left, right] = ScaleSpan(band.left, band.right, from.cx, to.cx);
+        const auto [top, bottom] = ScaleSpan(band.top, band.bottom, from.cy, to.cy);
+        scaled.Union(CRect{Narrowed(left), Narrowed(top), Narrowed(right), Narrowed(bottom)});
+    }
+    return scaled;
+}
+
+// Each band is cut where the shift changes, and each piece moves by its own shift; the rows stay.
+CRegion MoveLines(const CRegion& region, const CSkewGeometry& geometry, int direction)
+{
+    CRegion moved;
+    for (const CRect& band : region) {
+        for (int64_t y = band.top; y < band.bottom;) {
+            const int64_t shift = direction * geometry.LineShift(y);
+            const int64_t end = std::min<int64_t>(band.bottom, geometry.EndOfStep(y));
+            AppendBand(moved, band.left + shift, y, band.right + shift, end);
+            y = end;
+        }
+    }
+    return moved;
+}
+
+// A band cut where the drop changes: its pieces are the strips from First to Last, clipped to the band, and each lands
+// on the band's rows moved by its own number of lines, from LeastMove to MostMove.
+struct CCutBand {
+    CRect Band;
+    int First;
+    int Last;
+    int64_t LeastMove;
+    int64_t MostMove;
+};
+
+// Each band is cut where the drop changes, and each piece moves by its own drop. Neighbouring strips move by one line
+// more or less each, so on any row the pieces of a band that land there are neighbours, and the row's span runs from
+// the first piece of all bands to the last. A band's span changes only on the rows where a piece arrives or leaves, so
+// the rows are built directly, each span once for the rows that it holds.
+CRegion MoveColumns(const CRegion& region, const CSkewGeometry& geometry, int direction)
+{
+    const int64_t left = std::ranges::min(region, {}, &CRect::left).left;
+    const int64_t right = std::ranges::max(region, {}, &CRect::right).right;
+
+    // Strip j runs from edges[j] to edges[j + 1] and moves by firstMove + stepMove * j lines.
+    CArray<int64_t> edges;
+    for (int64_t x = left; x < right; x = std::min(right, geometry.EndOfStep(x)))
+        edges.Add(x);
+    edges.Add(right);
+    const int64_t firstMove = direction * geometry.ColumnDrop(left);
+    const int64_t stepMove = edges.Size() > 2 ? direction * geometry.ColumnDrop(edges[1]) - firstMove : 0;
+    const auto moveOf = [&](int strip) { return firstMove + stepMove * strip; };
+    const auto stripOf = [&](int64_t x) {
+        return static_cast<int>(std::ranges::upper_bound(edges, x) - edges.begin()) - 1;
     };
-    return {narrow(point.x), narrow(point.y)};
+
+    CArray<CCutBand> bands;
+    for (const CRect& band : region) {
+        const int first = stripOf(band.left);
+        const int last = stripOf(band.right - 1);
+        const auto [least, most] = std::minmax({moveOf(first), moveOf(last)});
+        bands.Add({band, first, last, least, most});
+    }
+    const int64_t leastMove = std::min(moveOf(0), moveOf(edges.Size() - 2));
+    const int64_t mostMove = std::max(moveOf(0), moveOf(edges.Size() - 2));
+
+    // The strips of a band that land on row y: those whose piece has the row y - move within the band.
+    const auto landingStrips = [&](const CCutBand& cut, int64_t y) -> std::pair<int64_t, int64_t> {
+        const CRect& band = cut.Band;
+        if (stepMove == 0)
+            return y - firstMove >= band.top && y - firstMove < band.bottom ? std::pair(0, 0) : std::pair(1, 0);
+        const int64_t fromTop = (y - firstMove - band.top) * stepMove;
+        const int64_t fromBottom = (y - firstMove - band.bottom) * stepMove;
+        return stepMove > 0
+                   ? std::pair(std::max<int64_t>(cut.First, fromBottom + 1), std::min<int64_t>(cut.Last, fromTop))
+                   : std::pair(std::max<int64_t>(cut.First, fromTop), std::min<int64_t>(cut.Last, fromBottom - 1));
+    };
+    // The next row after y where a piece of the band arrives or leaves.
+    const auto nextChange = [](const CCutBand& cut, int64_t y) {
+        if (y + 1 <= cut.Band.top + cut.MostMove)
+            return std::max(y + 1, cut.Band.top + cut.LeastMove);
+        if (y + 1 <= cut.Band.bottom + cut.MostMove)
+            return std::max(y + 1, cut.Band.bottom + cut.LeastMove);
+        return NoRow;
+    };
+
+    // The bands that may reach a row are neighbours, as they lie from top to bottom.
+    CRegion moved;
+    int lowest = 0;
+    int highest = 0;
+    for (int64_t y = bands.First().Band.top + leastMove; y != NoRow;) {
+        while (highest < bands.Size() && bands[highest].Band.top + leastMove <= y)
+            ++highest;
+        while (lowest < highest && bands[lowest].Band.bottom + mostMove <= y)
+            ++lowest;
+
+        int64_t spanLeft = std::numeric_limits<int64_t>::max();
+        int64_t spanRight = std::numeric_limits<int64_t>::min();
+        int64_t next = highest < bands.Size() ? bands[highest].Band.top + leastMove : NoRow;
+        for (int i = lowest; i < highest; ++i) {
+            const CCutBand& cut = bands[i];
+            const auto [firstStrip, lastStrip] = landingStrips(cut, y);
+            if (firstStrip <= lastStrip) {
+                spanLeft = std::min<int64_t>(spanLeft, std::max<int64_t>(cut.Band.left, edges[firstStrip]));
+                spanRight = std::max<int64_t>(spanRight, std::min<int64_t>(cut.Band.right, edges[lastStrip + 1]));
+            }
+            next = std::min(next, nextChange(cut, y));
+        }
+        if (spanLeft < spanRight)
+            AppendBand(moved, spanLeft, y, spanRight, next);
+        y = next;
+    }
+    return moved;
 }
 
 // The neighbour on the way to Bilevel, the root of the tree. Its number is always the lower one.
@@ -25,12 +171,6 @@ ImageType MadeFrom(ImageType type)
 bool IsScaled(ImageType derived)
 {
     return derived == Color || derived == Preview;
-}
-
-// The point by which a region is carried along when it is sheared. The region is not empty.
-CPoint GetReferencePoint(const CRegion& region)
-{
-    return {std::ranges::min(region, {}, &CRect::left).left, region.First().top};
 }
 
 // A file with one main page shows it under two types.
@@ -104,12 +244,26 @@ void CCoordinatesConverter::Convert(CPoint& point, Clipping clipping) const
     point = moved;
 }
 
+// Where the pixels of a rectangle land is again a rectangle after a scaling, and has its bounds in closed form after
+// one page's shears. Between the shears of both pages lies a scaling of a shape that is no rectangle, so there the
+// region of the rectangle is carried along.
 void CCoordinatesConverter::Convert(CRect& rect, Clipping clipping) const
 {
     Assert(clipping == Clipping::None || (!rect.IsEmpty() && BoundsOf(m_from).Contains(rect)));
     CRect moved = rect;
-    for (const CStep step : m_path)
-        moved = TakeStep(step, moved);
+    if (m_bilevelGeometry.has_value() && m_colorGeometry.has_value() && !rect.IsEmpty()) {
+        CRegion region(rect);
+        for (const CStep step : m_path)
+            TakeStep(step, region);
+        moved = GetRectsUnion(region);
+    } else {
+        for (int i = 0; i < m_path.Size(); ++i) {
+            if (i + 1 < m_path.Size() && IsOfOnePage(m_path[i], m_path[i + 1]))
+                moved = TakeBothShears(m_path[i++], moved);
+            else
+                moved = TakeStep(m_path[i], moved);
+        }
+    }
     rect = clipping == Clipping::Clip ? IntersectRect(moved, BoundsOf(m_to)) : moved;
 }
 
@@ -155,15 +309,17 @@ CPoint CCoordinatesConverter::TakeStep(CStep step, CPoint point) const
     return point;
 }
 
-// The bounds of where the rectangle's pixels go: the exclusive edges are not moved as pixels.
+// The bounds of where the rectangle's pixels go.
 CRect CCoordinatesConverter::TakeStep(CStep step, const CRect& rect) const
 {
     const bool isForward = step.To > step.From;
     switch (step.What) {
     case CStep::Kind::Scaling: {
-        const CPoint topLeft = TakeStep(step, CPoint{rect.left, rect.top});
-        const CPoint bottomRight = TakeStep(step, CPoint{rect.right, rect.bottom});
-        return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+        const CSize from = SizeOf(step.From);
+        const CSize to = SizeOf(step.To);
+        const auto [left, right] = ScaleEdges(rect.left, rect.right, from.cx, to.cx);
+        const auto [top, bottom] = ScaleEdges(rect.top, rect.bottom, from.cy, to.cy);
+        return {left, top, right, bottom};
     }
     case CStep::Kind::ColumnShear:
         return isForward ? GeometryOf(step).DropColumns(rect) : GeometryOf(step).RaiseColumns(rect);
@@ -173,38 +329,34 @@ CRect CCoordinatesConverter::TakeStep(CStep step, const CRect& rect) const
     return rect;
 }
 
-void CCoordinatesConverter::TakeStep(CStep step, CRegion& region) const
+// Deskewing shears the columns first and the lines then; the way back takes them in the opposite order.
+bool CCoordinatesConverter::IsOfOnePage(CStep first, CStep second)
 {
-    if (step.What == CStep::Kind::Scaling) {
-        const CSize from = SizeOf(step.From);
-        const CSize to = SizeOf(step.To);
-        return region.Scale({to.cx, from.cx}, {to.cy, from.cy});
-    }
-    if (region.IsEmpty())
-        return;
-
-    const CPoint corner = GetReferencePoint(region);
-    const CPoint moved = TakeStep(step, corner);
-    region.Offset(moved.x - corner.x, moved.y - corner.y);
-
-    const rational slope = step.To > step.From ? m_slope : -m_slope;
-    if (step.What == CStep::Kind::ColumnShear)
-        region.ShearVertical(slope);
-    else
-        region.ShearHorizontal(slope);
+    return first.What != CStep::Kind::Scaling && second.What != CStep::Kind::Scaling
+           && IsOfColorPage(first) == IsOfColorPage(second) && first.What != second.What;
 }
 
-CRegion ConvertDeskewedRegionToBilevel(CImageDocumentCommon& document, CRegion region)
+CRect CCoordinatesConverter::TakeBothShears(CStep first, const CRect& rect) const
 {
-    const rational slope = document.SkewSlope();
-    if (slope == 0 || region.IsEmpty())
-        return region;
+    const bool isForward = first.To > first.From;
+    return isForward ? GeometryOf(first).Straighten(rect) : GeometryOf(first).Unstraighten(rect);
+}
 
-    const CPoint corner = GetReferencePoint(region);
-    CPoint moved = corner;
-    document.ConvertPointImpl(DeskewedBilevel, Bilevel, moved, Clipping::None);
-    region.Offset(moved.x - corner.x, moved.y - corner.y);
-    region.ShearHorizontal(-slope);
-    region.ShearVertical(-slope);
-    return region;
+// The region of exactly the pixels where the region's pixels land, with one span a row.
+void CCoordinatesConverter::TakeStep(CStep step, CRegion& region) const
+{
+    if (region.IsEmpty())
+        return;
+    const int direction = step.To > step.From ? 1 : -1;
+    switch (step.What) {
+    case CStep::Kind::Scaling:
+        region = ScaleRegion(region, SizeOf(step.From), SizeOf(step.To));
+        return;
+    case CStep::Kind::ColumnShear:
+        region = MoveColumns(region, GeometryOf(step), direction);
+        return;
+    case CStep::Kind::LineShear:
+        region = MoveLines(region, GeometryOf(step), direction);
+        return;
+    }
 }

@@ -17,8 +17,12 @@ class CCoordinatesConverter {
 public:
     CCoordinatesConverter(CImageDocumentCommon& document, ImageType from, ImageType to);
 
+    // A point lands where its pixel does, truncated toward zero by a scaling.
     void Convert(CPoint& point, Clipping clipping) const;
+    // The bounds of where the rectangle's pixels land; an enlargement moves its edges as points.
     void Convert(CRect& rect, Clipping clipping) const;
+    // The bands of exactly the pixels where the pixels of the list's region land, each row from the first of them to
+    // the last, as each step gives them.
     void Convert(CArray<CRect>& rects, Clipping clipping) const;
 
 private:
@@ -39,10 +43,13 @@ private:
     CRect BoundsOf(ImageType type) const { return CRect::OfSize(SizeOf(type)); }
 
     static bool IsOfColorPage(CStep step);
+    // Both shears of one page, in either order.
+    static bool IsOfOnePage(CStep first, CStep second);
     const CSkewGeometry& GeometryOf(CStep step) const;
 
     CPoint TakeStep(CStep step, CPoint point) const;
     CRect TakeStep(CStep step, const CRect& rect) const;
+    CRect TakeBothShears(CStep first, const CRect& rect) const;
     void TakeStep(CStep step, CRegion& region) const;
 
     CImageDocumentCommon& m_document;
@@ -53,6 +60,3 @@ private:
     std::optional<CSkewGeometry> m_bilevelGeometry; // of the shears that the path takes
     std::optional<CSkewGeometry> m_colorGeometry;
 };
-
-// A region of DeskewedBilevel on Bilevel. Unlike the conversion of a list, it moves the region once for both shears.
-CRegion ConvertDeskewedRegionToBilevel(CImageDocumentCommon& document, CRegion region);

@@ -35,7 +35,8 @@ void CImageDocument::WriteDeskewedCopies(const CUnicodeString& shearedName, cons
     const CImage& page = Image(Bilevel);
     const CSize size = page.Layout().Size();
     const int longestLine = Parameters().LongestLine;
-    const CSize corrected = GetRLESkewGeometry(SkewSlope(), size, longestLine).CorrectedSize();
+    const CSize corrected{GetRLESkewCorrectedWidth(SkewSlope(), size, longestLine),
+                          GetRLESkewCorrectedHeight(SkewSlope(), size, longestLine)};
     if (!IsValidImageSize(corrected.cx) || !IsValidImageSize(corrected.cy))
         GenCheckExt(ERR_MORVL_CANT_PREPARE_IMAGE, m_fileName);
 

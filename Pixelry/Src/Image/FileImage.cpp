@@ -107,7 +107,7 @@ std::unique_ptr<CImage> CreateFileImage(CImageDocumentCommon& owner, ImageType r
 {
     CPageLayout layout = page.Layout();
     if (!IsDirectRead(role, page)) {
-        const CSize size = CSkewGeometry(owner.SkewSlope(), layout.Size()).CorrectedSize();
+        const CSize size = GetColorSkewCorrectedSize(owner.SkewSlope(), layout.Size());
         layout.Width = size.cx;
         layout.Height = size.cy;
     }
