@@ -10,8 +10,9 @@ namespace {
 
 constexpr int MemoryGoalMebibytes = 24;
 
-// Each side's time is the median of these; an odd number has a middle.
-constexpr int ProcessRounds = 11;
+// A round runs each side once. The ratio is the median of the rounds' ratios, and each side's time the median of its
+// times; an odd number has a middle.
+constexpr int ProcessRounds = 21;
 
 const char* MarkMiss(double figure, double goal)
 {
@@ -40,9 +41,15 @@ double Median(std::vector<double> values)
     return *middle;
 }
 
-// The sides take turns in leading, so that a busy moment of the machine favours neither. Our results are removed after
-// each run, so that every run writes under the same names.
-CTiming::CMilliseconds TimeProcesses(const CPreparationInput& input, const CWorkspace& workspace)
+struct CProcessTimes {
+    double Ours = 0;  // in milliseconds
+    double Peers = 0; // in milliseconds
+    double Ratio = 0;
+};
+
+// The sides take turns in leading, so that a busy moment of the machine favours neither, and a round's two runs meet
+// about the same load. Our results are removed after each run, so that every run writes under the same names.
+CProcessTimes TimeProcesses(const CPreparationInput& input, const CWorkspace& workspace)
 {
     const std::filesystem::path results = workspace.Folder() / "processes";
     const auto runOurs = [&] {
@@ -54,15 +61,18 @@ CTiming::CMilliseconds TimeProcesses(const CPreparationInput& input, const CWork
 
     std::vector<double> ours;
     std::vector<double> peers;
+    std::vector<double> ratios;
     for (int round = 0; round < ProcessRounds; ++round) {
         if (round % 2 == 0)
             ours.push_back(runOurs());
         peers.push_back(runPeers());
         if (round % 2 != 0)
             ours.push_back(runOurs());
+        ratios.push_back(ours.back() / peers.back());
     }
-    const CTiming::CMilliseconds times{Median(ours), Median(peers)};
-    std::cerr << input.Name << " as processes: " << times.Measured << " ms against " << times.Reference << " ms\n";
+    const CProcessTimes times{Median(ours), Median(peers), Median(ratios)};
+    std::cerr << input.Name << " as processes: " << times.Ours << " ms against " << times.Peers << " ms, ratio "
+              << times.Ratio << '\n';
     return times;
 }
 
@@ -116,10 +126,10 @@ void PrintProcessTable(const std::vector<CPreparationInput>& inputs, const CTimi
     for (const CPreparationInput& input : inputs) {
         if (!timing.Find(input.Name))
             continue;
-        const CTiming::CMilliseconds times = TimeProcesses(input, workspace);
-        std::printf("| `pixelry prepare --deskew --despeckle`, %s | Leptonica | %.1f ms | %.1f ms | %.2f | %g%s |\n",
-                    input.Description.c_str(), times.Measured, times.Reference, times.Ratio(), input.ProcessGoal,
-                    MarkMiss(times.Ratio(), input.ProcessGoal));
+        const CProcessTimes times = TimeProcesses(input, workspace);
+        std::printf("| `pixelry prepare --deskew --despeckle`, %s | Leptonica | %.1f ms | %.1f ms | %.3f | %g%s |\n",
+                    input.Description.c_str(), times.Ours, times.Peers, times.Ratio, input.ProcessGoal,
+                    MarkMiss(times.Ratio, input.ProcessGoal));
     }
 }
 

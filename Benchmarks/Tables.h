@@ -9,7 +9,8 @@ void PrintPeerRows(const CComparisons& comparisons, const CTiming& timing, const
 void PrintGrowthTable(const CComparisons& comparisons, const CTiming& timing);
 void PrintGoalTable(const CComparisons& comparisons, const CTiming& timing);
 
-// Prepares each input in whole processes, ours and the peer's in turn, and gives the medians of their processor times.
+// Prepares each input in whole processes, ours and the peer's in turn, and gives the medians of their processor times
+// and of the ratios of the rounds.
 void PrintProcessTable(const std::vector<CPreparationInput>& inputs, const CTiming& timing,
                        const CWorkspace& workspace);
 

@@ -83,11 +83,11 @@ VECTORIZED CPairSums DrainPairCounts(CPairCounts& pairCounts)
 {
     CPairSums sums;
     for (int own = 0; own < BinCount; ++own) {
-        uint16_t* const left = &pairCounts.Left[own * BinCount];
-        uint16_t* const upper = &pairCounts.Upper[own * BinCount];
+        const uint16_t* const left = &pairCounts.Left[own * BinCount];
+        const uint16_t* const upper = &pairCounts.Upper[own * BinCount];
         CPairSums::CCounts counts;
         for (int neighbour = 0; neighbour < BinCount; ++neighbour)
-            counts[neighbour] = std::exchange(left[neighbour], 0) + std::exchange(upper[neighbour], 0);
+            counts[neighbour] = left[neighbour] + upper[neighbour];
         sums.AsOwn[own] = std::accumulate(counts.begin(), counts.end(), 0);
         if (sums.AsOwn[own] == 0)
             continue;
@@ -112,6 +112,9 @@ VECTORIZED CPairSums DrainPairCounts(CPairCounts& pairCounts)
         sums.Flat[own] += flat;
         sums.Contrast[own] += contrast;
     }
+    // Whole, which costs less than clearing each row as it is read.
+    pairCounts.Left.fill(0);
+    pairCounts.Upper.fill(0);
     return sums;
 }
 

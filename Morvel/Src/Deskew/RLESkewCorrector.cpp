@@ -33,30 +33,44 @@ std::optional<rational> ReduceTangent(const CSkewGeometry& geometry, int longest
     return tangent == 0 ? tangent : tangent < 0 ? -magnitude : magnitude;
 }
 
-// GetRLESkewCorrectionTangent without its warning.
-rational GetUsedTangent(rational tangent, CSize size, int longestLine)
+// The geometry at the tangent that the vertical shear can hold. The shears and the callers that ask for the tangent
+// log a reduction; the sizes are asked for in silence.
+CSkewGeometry GetHeldGeometry(rational tangent, CSize size, int longestLine, bool logsReduction)
 {
-    const CSkewGeometry geometry(tangent, size);
-    return ReduceTangent(geometry, longestLine).value_or(geometry.Tangent());
+    CSkewGeometry geometry(tangent, size);
+    const std::optional<rational> reduced = ReduceTangent(geometry, longestLine);
+    if (!reduced.has_value())
+        return geometry;
+    if (logsReduction) {
+        ImageFileLog.Printf(
+            "CorrectSkew : WARNING: Not enough memory. Can't turn on angle %8.3f. Turning on %8.3f.\r\n",
+            geometry.Tangent().ToDouble(), reduced->ToDouble());
+    }
+    return {*reduced, size};
+}
+
+std::unique_ptr<CPump> MakeVerticalShear(CSkewGeometry geometry, CPageLayout& layout, int longestLine)
+{
+    if (geometry.StripCount() == 1)
+        return nullptr;
+
+    layout.Height = geometry.ShearedSize().cy;
+    longestLine = ResolveLongestLine(longestLine, layout.Width);
+    if (geometry.Tangent() < 0)
+        return std::make_unique<CRLESkewCorrClockwise>(std::move(geometry), longestLine);
+    return std::make_unique<CRLESkewCorrCounterclockwise>(std::move(geometry), longestLine);
 }
 
 } // namespace
 
 rational GetRLESkewCorrectionTangent(rational tangent, CSize size, int longestLine)
 {
-    const CSkewGeometry geometry(tangent, size);
-    const std::optional<rational> reduced = ReduceTangent(geometry, longestLine);
-    if (reduced.has_value()) {
-        ImageFileLog.Printf(
-            "CorrectSkew : WARNING: Not enough memory. Can't turn on angle %8.3f. Turning on %8.3f.\r\n",
-            geometry.Tangent().ToDouble(), reduced->ToDouble());
-    }
-    return reduced.value_or(geometry.Tangent());
+    return GetHeldGeometry(tangent, size, longestLine, true).Tangent();
 }
 
 CSkewGeometry GetRLESkewGeometry(rational tangent, CSize size, int longestLine)
 {
-    return {GetUsedTangent(tangent, size, longestLine), size};
+    return GetHeldGeometry(tangent, size, longestLine, false);
 }
 
 int GetRLEVerticalShearHeight(SkewTangent tangent, CSize size, int /*longestLine*/)
@@ -79,16 +93,7 @@ int GetRLESkewCorrectedWidth(SkewTangent tangent, CSize size, int longestLine)
 std::unique_ptr<CPump> CreateRLESkewCorrectorVertical(CPageLayout& layout, rational tangent, int longestLine)
 {
     Assert(layout.ColorType == ImageColorType::RLE && layout.IsHeightKnown());
-    const CSize size = layout.Size();
-    CSkewGeometry geometry(GetRLESkewCorrectionTangent(tangent, size, longestLine), size);
-    if (geometry.StripCount() == 1)
-        return nullptr;
-
-    layout.Height = geometry.ShearedSize().cy;
-    longestLine = ResolveLongestLine(longestLine, size.cx);
-    if (geometry.Tangent() < 0)
-        return std::make_unique<CRLESkewCorrClockwise>(std::move(geometry), longestLine);
-    return std::make_unique<CRLESkewCorrCounterclockwise>(std::move(geometry), longestLine);
+    return MakeVerticalShear(GetHeldGeometry(tangent, layout.Size(), longestLine, true), layout, longestLine);
 }
 
 std::unique_ptr<CPump> CreateRLESkewCorrectorHorizontal(CPageLayout& layout, rational tangent)
@@ -99,9 +104,12 @@ std::unique_ptr<CPump> CreateRLESkewCorrectorHorizontal(CPageLayout& layout, rat
     return std::make_unique<CRLESkewCorrectorHorizontal>(geometry);
 }
 
+// The horizontal shear takes the page that the vertical one gives, whose geometry is the same.
 CRLESkewCorrector::CRLESkewCorrector(CPageLayout& layout, rational tangent, int longestLine)
 {
-    const rational usedTangent = GetUsedTangent(tangent, layout.Size(), longestLine);
-    AddChild(CreateRLESkewCorrectorVertical(layout, tangent, longestLine));
-    AddChild(CreateRLESkewCorrectorHorizontal(layout, usedTangent));
+    Assert(layout.ColorType == ImageColorType::RLE && layout.IsHeightKnown());
+    const CSkewGeometry geometry = GetHeldGeometry(tangent, layout.Size(), longestLine, true);
+    AddChild(MakeVerticalShear(geometry, layout, longestLine));
+    layout.Width = geometry.CorrectedSize().cx;
+    AddChild(std::make_unique<CRLESkewCorrectorHorizontal>(geometry));
 }

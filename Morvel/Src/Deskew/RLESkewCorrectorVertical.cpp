@@ -17,8 +17,8 @@ const CRun* SeekRun(RLELine line, const CRun* nearby, int column)
 }
 
 // Appends what lies between two columns to the line from outputBegin up to output, which ends at the left one or
-// before.
-CRun* AppendRuns(const CRun* run, int left, int right, const CRun* outputBegin, CRun* output)
+// before. Takes the run on to the first that ends beyond the right column.
+CRun* AppendRuns(const CRun*& run, int left, int right, const CRun* outputBegin, CRun* output)
 {
     if (run->Start >= right)
         return output;
@@ -30,8 +30,26 @@ CRun* AppendRuns(const CRun* run, int left, int right, const CRun* outputBegin, 
         *output++ = MakeRun(start, run->End);
     while ((++run)->Start < right)
         *output++ = *run;
-    output[-1].End = static_cast<uint16_t>(std::min<int>(output[-1].End, right));
+    if (output[-1].End > right) {
+        output[-1].End = static_cast<uint16_t>(right);
+        --run;
+    }
     return output;
+}
+
+// Where a run is the first that ends beyond a column: the first black column from it on, beyond the line when there is
+// none, and the last black column before it, or -1.
+
+int FirstBlackFrom(const CRun* run, int column)
+{
+    return std::max<int>(run->Start, column);
+}
+
+int LastBlackBefore(RLELine line, const CRun* run, int column)
+{
+    if (run->Start < column)
+        return column - 1;
+    return run == line ? -1 : run[-1].End - 1;
 }
 
 } // namespace
@@ -39,8 +57,12 @@ CRun* AppendRuns(const CRun* run, int left, int right, const CRun* outputBegin, 
 CRLESkewCorrectorVertical::CRLESkewCorrectorVertical(CSkewGeometry geometry, int longestLine)
     : m_geometry(std::move(geometry))
     , m_longestLine(longestLine)
+    , m_isRightward(m_geometry.Tangent() < 0)
 {
     const int width = m_geometry.PageSize().cx;
+    m_columnDrops.SetSize(width);
+    for (const CSkewStrip& strip : m_geometry.Strips())
+        std::fill(&m_columnDrops[strip.Left], &m_columnDrops[strip.Right - 1] + 1, strip.Drop);
     SetInput(0, {MaxRLELineBytes(width), RunBytes});
     SetOutput(0, {MaxRLELineBytes(width), RunBytes});
     const int64_t heldBytes = int64_t{m_geometry.StripCount()} * longestLine * RunBytes;
@@ -51,6 +73,8 @@ CRLESkewCorrectorVertical::CRLESkewCorrectorVertical(CSkewGeometry geometry, int
 void CRLESkewCorrectorVertical::Start()
 {
     m_heldLines.SetSize(m_geometry.StripCount());
+    for (CHeldLine& held : m_heldLines)
+        held.Due = NoLine;
     m_nextLine = 0;
 }
 
@@ -95,22 +119,44 @@ void CRLESkewCorrectorVertical::HoldLine(std::span<const CRun> line)
     CHeldLine& held = m_heldLines[m_nextLine % m_heldLines.Size()];
     held.Runs.DeleteAll();
     held.Runs.Append(line);
-    held.Cursor = held.Runs.Data();
+    const CRun* const first = held.Runs.Data();
+    const int width = m_geometry.PageSize().cx;
+    if (m_isRightward) {
+        held.Cursor = first;
+        SetDue(held, m_nextLine, FirstBlackFrom(first, 0));
+    } else {
+        held.Cursor = SeekRun(first, &held.Runs[held.Runs.Size() - 1], width);
+        SetDue(held, m_nextLine, LastBlackBefore(first, held.Cursor, width));
+    }
+}
+
+void CRLESkewCorrectorVertical::SetDue(CHeldLine& held, int line, int column) const
+{
+    held.Due = column >= 0 && column < m_columnDrops.Size() ? line + m_columnDrops[column] : NoLine;
 }
 
 CRun* CRLESkewCorrectorVertical::EmitLine(CRun* output)
 {
     const CRun* const outputBegin = output;
-    const int height = m_geometry.PageSize().cy;
     const int newestSlot = m_nextLine % m_heldLines.Size();
     for (const CSkewStrip& strip : m_geometry.Strips()) {
-        const int y = m_nextLine - strip.Drop;
-        if (y < 0 || y >= height)
-            continue;
+        // The slot holds the line of the strip, or one that no output line needs any more, or none yet.
         const int slot = newestSlot - strip.Drop;
         CHeldLine& held = m_heldLines[slot < 0 ? slot + m_heldLines.Size() : slot];
-        held.Cursor = SeekRun(held.Runs.Data(), held.Cursor, strip.Left);
-        output = AppendRuns(held.Cursor, strip.Left, strip.Right, outputBegin, output);
+        if (held.Due != m_nextLine)
+            continue;
+
+        const int line = m_nextLine - strip.Drop;
+        const CRun* run = SeekRun(held.Runs.Data(), held.Cursor, strip.Left);
+        if (m_isRightward) {
+            output = AppendRuns(run, strip.Left, strip.Right, outputBegin, output);
+            held.Cursor = run;
+            SetDue(held, line, FirstBlackFrom(run, strip.Right));
+        } else {
+            held.Cursor = run;
+            output = AppendRuns(run, strip.Left, strip.Right, outputBegin, output);
+            SetDue(held, line, LastBlackBefore(held.Runs.Data(), held.Cursor, strip.Left));
+        }
     }
     *output++ = RLETerminator;
     return output;

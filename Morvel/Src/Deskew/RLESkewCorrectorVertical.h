@@ -18,16 +18,24 @@ protected:
     const CSkewGeometry& Geometry() const { return m_geometry; }
 
 private:
+    // A strip takes nothing from a line that is white in it, so each line knows the next output line that takes black
+    // from it, and the strips of other output lines pass it by.
     struct CHeldLine {
         CArray<CRun> Runs;            // with the terminator
-        const CRun* Cursor = nullptr; // where the last strip found its first run
+        const CRun* Cursor = nullptr; // near the runs of the strip that takes the line next
+        int Due = NoLine;             // the output line of that strip
     };
+    static constexpr int NoLine = -1;
 
     void HoldLine(std::span<const CRun> line);
     CRun* EmitLine(CRun* output);
+    // Makes the line due where the strip of the column takes it, and never for a column off the page.
+    void SetDue(CHeldLine& held, int line, int column) const;
 
     CSkewGeometry m_geometry;
     int m_longestLine;
+    bool m_isRightward;            // the strips take each line from the left, as a negative tangent drops them
+    CArray<int> m_columnDrops;     // the drop of each column's strip
     CArray<CHeldLine> m_heldLines; // a ring
     int m_nextLine = 0;
 };
