@@ -55,9 +55,9 @@ CUnicodeString GetModuleFileNameA(const void* module);
 
 // Temporary files. Each is created empty and exclusively, under a name that no one can guess, and counts as temporary
 // until it is deleted, kept or made permanent. One on disk has that name only once it is linked or made permanent:
-// until then no other process sees it, its failures name the file that it is made for, or else its folder, and it is not
-// left when the process ends, however it ends, but for the moment in which one takes the place of an existing file, and
-// for a file system that cannot make files without a name (see TempFiles.cpp). All failures raise CFileException.
+// until then no other process sees it, its failures name the file that it is made for, or else its folder, and it is
+// not left when the process ends, however it ends, but for the moment in which one takes the place of an existing file,
+// and for a file system that cannot make files without a name (see TempFiles.cpp). All failures raise CFileException.
 namespace KestObjects::UnicodeTempFile {
 
 // In the temporary folder, readable by the user alone.
