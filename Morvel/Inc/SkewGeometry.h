@@ -6,9 +6,9 @@
 // A page is straightened by two shears in whole pixels, first vertically and then horizontally. The vertical shear
 // moves strips of columns down by whole lines: the strip of a column is the drift at the column's middle, counted from
 // the page's left edge and rounded half up, so at tangent 1/3 column 1 lies in strip 1. The horizontal shear then moves
-// each line right by whole pixels, by the drift at the line's middle from the top edge, rounded alike. So neither
-// strays from its exact shear by more than half a pixel, and neighbouring columns, or lines, differ by one step at
-// most.
+// each line right by whole pixels: by the drift at the line's middle from the top edge, rounded alike, or for a
+// negative tangent by the bottom line's drift less that. So neither strays from its exact shear by more than half a
+// pixel, and neighbouring columns, or lines, differ by one step at most.
 //
 // The run-length and the colour correctors place their pixels by this geometry, and the documents convert their
 // coordinates by it, so a point converts to the pixel where the correctors put it. The arithmetic holds beyond the page

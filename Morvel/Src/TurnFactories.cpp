@@ -110,6 +110,7 @@ std::unique_ptr<CPump> CreateSkewCorrectionPump(CPageLayout& layout, SkewTangent
         return CreateColorSkewCorrector(layout, tangent);
     }
     Assert(longestLine >= 0 && longestLine != std::numeric_limits<int32_t>::max());
+    // The page that the shears make, which is lower than GetRLESkewCorrectedHeight says where they take less.
     CheckCorrectedSize(GetRLESkewGeometry(tangent, layout.Size(), longestLine).CorrectedSize());
     return std::make_unique<CRLESkewCorrector>(layout, tangent, longestLine);
 }

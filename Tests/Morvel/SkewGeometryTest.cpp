@@ -109,24 +109,28 @@ TEST(SkewGeometry, ARectangleMapsToTheBoundsOfItsPixels)
             const CRect whole{rect.left, rect.top, rect.left + 1 + below(trial % 2 == 0 ? 40 : 300),
                               rect.top + 1 + below(trial % 2 == 0 ? 40 : 200)};
             CRect dropped;
+            CRect raised;
             CRect shifted;
+            CRect unshifted;
             CRect straightened;
             CRect unstraightened;
             for (int y = whole.top; y < whole.bottom; ++y) {
                 for (int x = whole.left; x < whole.right; ++x) {
                     dropped = boundsOf(dropped, Narrow(geometry.DropColumn({x, y})));
+                    raised = boundsOf(raised, Narrow(geometry.RaiseColumn({x, y})));
                     shifted = boundsOf(shifted, Narrow(geometry.ShiftLine({x, y})));
+                    unshifted = boundsOf(unshifted, Narrow(geometry.UnshiftLine({x, y})));
                     straightened = boundsOf(straightened, Narrow(geometry.ShiftLine(geometry.DropColumn({x, y}))));
                     unstraightened =
                         boundsOf(unstraightened, Narrow(geometry.RaiseColumn(geometry.UnshiftLine({x, y}))));
                 }
             }
             EXPECT_EQ(geometry.DropColumns(whole), dropped);
+            EXPECT_EQ(geometry.RaiseColumns(whole), raised);
             EXPECT_EQ(geometry.ShiftLines(whole), shifted);
+            EXPECT_EQ(geometry.UnshiftLines(whole), unshifted);
             EXPECT_EQ(geometry.Straighten(whole), straightened);
             EXPECT_EQ(geometry.Unstraighten(whole), unstraightened);
-            EXPECT_TRUE(geometry.RaiseColumns(dropped).Contains(whole));
-            EXPECT_TRUE(geometry.UnshiftLines(shifted).Contains(whole));
         }
     }
 }
@@ -152,23 +156,32 @@ TEST(SkewGeometry, HalvesLargeTerms)
     EXPECT_EQ(ErrorKeyOf([&] { tangentOf(rational::unreduced(0, 0)); }), "ERR_ASSERTION");
 }
 
-} // namespace
-
-// The pumps' sizes where the shears take the tangent as it is, and the figures of the rule where they must take less
-// to hold their lines: shift(x) = (|num| (2x - 1) + den) / (2 den).
+// The pages that the pumps make, where the shears take the tangent as it is: their lines as counted, and the width that
+// the lines are read with. At 3/40001 a page 10000 wide would gain a line, but its terms halve to 1/20000, which moves
+// no column. Where the shears must take less to hold their lines, the figures of the rule:
+// shift(x) = (|num| (2x - 1) + den) / (2 den).
 TEST(SkewGeometry, GivesTheSizesOfTheStraightenedPages)
 {
     EXPECT_EQ(GetColorSkewCorrectedSize({1, 100}, {1000, 2000}), (CSize{1020, 2010}));
-    for (const rational tangent : {rational(-301, 40001), rational(7, 100), rational(-1), rational(0)}) {
+    const std::pair<rational, CSize> pages[] = {{{3, 40001}, {10000, 3}},
+                                                {{-3, 40001}, {10000, 3}},
+                                                {{-301, 40001}, {2480, 50}},
+                                                {{7, 100}, {300, 200}},
+                                                {-1, {60, 40}},
+                                                {0, {60, 40}}};
+    for (const auto& [tangent, size] : pages) {
         SCOPED_TRACE(testing::Message() << tangent.Numerator() << "/" << tangent.Denominator());
-        const CSize size{2480, 3508};
-        CPageLayout layout{ImageColorType::RLE, size.cx, size.cy};
-        CreateRLESkewCorrectorVertical(layout, tangent, 10);
-        EXPECT_EQ(GetRLEVerticalShearHeight(tangent, size, 10), layout.Height);
-        CreateRLESkewCorrectorHorizontal(layout, tangent);
-        EXPECT_EQ(GetRLESkewCorrectedHeight(tangent, size, 10), layout.Height);
-        EXPECT_EQ(GetRLESkewCorrectedWidth(tangent, size, 10), layout.Width);
-        EXPECT_EQ(GetColorSkewCorrectedSize(tangent, size), layout.Size());
+        const Bytes page = ToRLE(RandomBilevelPage(size.cx, size.cy, 0.5, 4));
+        CPageLayout sheared{ImageColorType::RLE, size.cx, size.cy};
+        const Bytes shearedLines = RunPump(CreateRLESkewCorrectorVertical(sheared, tangent, AnyLongestLine), page);
+        EXPECT_EQ(GetRLEVerticalShearHeight(tangent, size, AnyLongestLine), FromRLE(shearedLines, size.cx).Height);
+
+        CPageLayout straight{ImageColorType::RLE, size.cx, size.cy};
+        const Bytes lines = RunPump(std::make_unique<CRLESkewCorrector>(straight, tangent, AnyLongestLine), page);
+        const CSize straightSize = FromRLE(lines, straight.Width).Size();
+        EXPECT_EQ(GetRLESkewCorrectedHeight(tangent, size, AnyLongestLine), straightSize.cy);
+        EXPECT_EQ(GetRLESkewCorrectedWidth(tangent, size, AnyLongestLine), straightSize.cx);
+        EXPECT_EQ(GetColorSkewCorrectedSize(tangent, size), straightSize);
     }
 
     // 5000 columns of up to 2501 runs at 1/2 would hold 25 MB of lines; the shears turn by 42/1000 instead.
@@ -178,3 +191,5 @@ TEST(SkewGeometry, GivesTheSizesOfTheStraightenedPages)
     EXPECT_EQ(GetRLESkewCorrectedHeight({1, 2}, wide, AnyLongestLine), 10 + 2500);
     EXPECT_EQ(GetRLESkewCorrectedWidth({1, 2}, wide, AnyLongestLine), 5000 + 105);
 }
+
+} // namespace

@@ -1,8 +1,8 @@
 // The shears of the skew geometry, applied to pixels: a column strip drops by whole lines, and then a line moves right
-// by whole pixels. The run-length corrector takes the same shears, so a straightened grey or colour page lies on the
-// straightened black-and-white page of the same size, pixel for pixel, and is turned by the tangent itself. Nothing is
-// interpolated, and no pixel is lost or made. Within a strip the pixels of a source row stay side by side in one
-// output line, so a row is copied in spans.
+// by whole pixels. The run-length corrector takes the same shears, so at one tangent a straightened grey or colour page
+// lies on the straightened black-and-white page of the same size, pixel for pixel. Unlike that corrector, this one
+// never turns by less than it is asked to. Nothing is interpolated, and no pixel is lost or made. Within a strip the
+// pixels of a source row stay side by side in one output line, so a row is copied in spans.
 //
 // A row reaches a band of output lines, as many as its strips drop by different amounts, and the band sinks from row to
 // row. Only that band is held: a line above it is complete.

@@ -3,7 +3,8 @@
 #include "RLELinePump.h"
 #include "SkewGeometry.h"
 
-// Moves each line right by whole pixels: by its drift from the top for a positive tangent, else from the bottom.
+// Moves each line right by whole pixels: by its drift from the top for a positive tangent, else by the bottom line's
+// drift less its own.
 class CRLESkewCorrectorHorizontal : public CRLELinePump {
 public:
     // Takes the lines that the vertical shear of the geometry gives.

@@ -29,7 +29,8 @@ void CImageDocument::BuildDerivedImages()
     Slot(DeskewedBilevel) = std::move(deskewedSlot);
 }
 
-// In one pass: what the vertical shear gives is both written and sheared horizontally.
+// In one pass: what the vertical shear gives is both written and sheared horizontally. The slope is a tangent that the
+// shears use as it is, so their pages have the sizes that it gives.
 void CImageDocument::WriteDeskewedCopies(const CUnicodeString& shearedName, const CUnicodeString& deskewedName)
 {
     const CImage& page = Image(Bilevel);
@@ -48,12 +49,14 @@ void CImageDocument::WriteDeskewedCopies(const CUnicodeString& shearedName, cons
     CPipe& pipe = AddPipe(*pipeLine);
     CPageLayout layout = page.AppendReadPump(page.Bounds(), pipe, ImageColorType::RLE);
     pipe << CreateRLESkewCorrectorVertical(layout, SkewSlope(), longestLine);
+    Assert(layout.Height == GetRLEVerticalShearHeight(SkewSlope(), size, longestLine));
     CPump& branch = pipe.Emplace<CBranchPump>();
     shearedFile = CImageFile::Create(shearedName, layout, encoding);
     pipe << shearedFile->CreateWritePump();
 
     CPipe& sidePipe = AddPipe(*pipeLine).Append(branch, 1);
     sidePipe << CreateRLESkewCorrectorHorizontal(layout, SkewSlope());
+    Assert(layout.Size() == corrected);
     deskewedFile = CImageFile::Create(deskewedName, layout, encoding);
     sidePipe << deskewedFile->CreateWritePump();
 
