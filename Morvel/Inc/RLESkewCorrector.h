@@ -14,10 +14,11 @@
 // As a longest line: any that the width allows.
 inline constexpr int AnyLongestLine = -1;
 
-// The tangent that the shears really use. Given that tangent, they use it as it is.
+// The tangent that the shears really use. Given that tangent, they use it as it is. Where it is less than the one
+// asked for, the image file log says so, and it says so once when a vertical shear or both shears are made.
 SkewTangent GetRLESkewCorrectionTangent(SkewTangent tangent, CSize size, int longestLine);
 
-// The geometry of the shears at that tangent.
+// The geometry of the shears at that tangent. It logs nothing, nor do the sizes below.
 CSkewGeometry GetRLESkewGeometry(SkewTangent tangent, CSize size, int longestLine);
 
 // The heights after the vertical shear, and after both, at the tangent as given rather than the one that the shears

@@ -129,6 +129,17 @@ TEST(RLESkewCorrector, LogsItsMemoryAndAReducedTangent)
     EXPECT_EQ(logOf(5000, {-1, 2}, AnyLongestLine),
               "CorrectSkew : WARNING: Not enough memory. Can't turn on angle   -0.500. Turning on   -0.042.\r\n"
               "CorrectSkew : Correcting. MinData = 2061K.\r\n");
+
+    const CSize wide{5000, 10};
+    EXPECT_EQ(CaptureImageFileLog([&] {
+                  GetRLESkewCorrectionTangent({-1, 2}, wide, AnyLongestLine);
+              }),
+              "CorrectSkew : WARNING: Not enough memory. Can't turn on angle   -0.500. Turning on   -0.042.\r\n");
+    EXPECT_EQ(CaptureImageFileLog([&] {
+                  GetRLESkewGeometry({-1, 2}, wide, AnyLongestLine);
+                  GetRLESkewCorrectedWidth({-1, 2}, wide, AnyLongestLine);
+              }),
+              "");
 }
 
 } // namespace
