@@ -388,9 +388,9 @@ TEST_F(Edits, AChangeOfResolutionKeepsTheRatioOfThePagesAndItsUndoRestoresEachPa
     }
 }
 
-// Whole dots tell the ratio of the pages only roughly at a low resolution, yet the colour page keeps its share of any
-// resolution and comes back to its own, by edits, by undo, and across a save. A halved page has half of any resolution,
-// a half rounded up, and one dot at least.
+// Whole dots tell the ratio of the pages only roughly, at a low resolution and at 150 of 299 as well, yet the colour
+// page keeps its share of any resolution and comes back to its own, by edits, by undo, and across a save. A halved page
+// has half of any resolution, a half rounded up, and one dot at least.
 TEST_F(Edits, AChangeOfResolutionComesBackFromAnyOther)
 {
     struct CCase {
@@ -402,7 +402,7 @@ TEST_F(Edits, AChangeOfResolutionComesBackFromAnyOther)
         {{300, 300}, LimitResolution | AddPreview, {150, 150}},
         {{300, 150}, AddPreview, {300, 150}},
     };
-    const std::vector<int> ways[] = {{3}, {7}, {1}, {5, 11, 2}, {1, 9, 3, 1}, {301, 13, 599}};
+    const std::vector<int> ways[] = {{3}, {7}, {1}, {299}, {5, 11, 2}, {1, 9, 3, 1}, {301, 13, 599}};
     for (const CCase& test : cases) {
         const auto share = [&](int resolution) {
             const auto side = [&](int color) { return std::max((resolution * color + 150) / 300, 1); };

@@ -63,10 +63,10 @@ CFraction FindSimplestFraction(CFraction low, CFraction high)
 
 // Along one side, the ratio of a grey or colour page's resolution to that of its black-and-white copy, such as 1/2 for
 // a halved page, which a change of resolution keeps. Whole dots tell it only roughly, the less so the lower they are: a
-// halved page has 2 dots per inch at 3, and 1 at 1. So the ratio of the dots holds while the sizes of the pages agree
-// with it within a pixel; otherwise it is the simplest fraction that both allow, the dots as they were rounded and the
-// sizes, so that a way through low resolutions comes back. A page whose resolution another program changed on its own,
-// so that no fraction fits both, keeps the ratio of its dots.
+// halved page has 2 dots per inch at 3, and 1 at 1, and 150 at 299, whose ratio its sizes cannot tell from 1/2 either.
+// So it is the simplest fraction that both allow, the dots as they were rounded and the sizes within a pixel, so that a
+// way through any resolutions comes back. A page whose resolution another program changed on its own, so that no
+// fraction fits both, keeps the ratio of its dots.
 rational GetColorPageRatio(int dots, int bilevelDots, int pixels, int bilevelPixels)
 {
     if (bilevelDots == 0)
@@ -74,10 +74,6 @@ rational GetColorPageRatio(int dots, int bilevelDots, int pixels, int bilevelPix
     const rational dotsRatio(dots, bilevelDots);
     const CFraction fewestPixels{pixels - 1, bilevelPixels};
     const CFraction mostPixels{pixels + 1, bilevelPixels};
-    const CFraction ofDots{dotsRatio.Numerator(), dotsRatio.Denominator()};
-    if (fewestPixels <= ofDots && ofDots <= mostPixels)
-        return dotsRatio;
-
     const CFraction fewestDots =
         dots == 1 ? CFraction{0, 1} : CFraction{2 * int64_t{dots} - 1, 2 * int64_t{bilevelDots}};
     const CFraction mostDots{2 * int64_t{dots} + 1, 2 * int64_t{bilevelDots}};
