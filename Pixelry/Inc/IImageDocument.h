@@ -93,9 +93,10 @@ public:
 
     // Conversions of coordinates between the images, in place; both images must exist. Rectangles must lie inside their
     // image and are clipped to the other, while a point may lie anywhere. A pixel converts to the pixel where deskewing
-    // puts it, and a rectangle to the bounds of where deskewing puts its pixels; between pages of different sizes a
-    // rectangle becomes the bounding one of its scaled corners. A list becomes the horizontal bands that cover its
-    // union, so its length may change.
+    // puts it, and between pages of different sizes to where its point scales, rounded toward zero. A rectangle
+    // converts to the bounds of where its pixels go; onto a larger page, where a pixel becomes several, its edges scale
+    // as points. A list becomes the horizontal bands of the pixels where the pixels of its union go, each row from the
+    // first of them to the last, so its length may change.
     virtual void ConvertRects(ImageType from, ImageType to, KestObjects::CArray<CRect>* rects) = 0;
     virtual void ConvertRect(ImageType from, ImageType to, CRect* rect) = 0;
     virtual void ConvertPoint(ImageType from, ImageType to, CPoint* point) = 0;
