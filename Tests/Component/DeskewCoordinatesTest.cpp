@@ -361,7 +361,8 @@ CPoint Converted(IImageDocument& document, ImageType from, ImageType to, CPoint 
 }
 
 // Where the pixels of a list land, by the conversion of each pixel as a point. An enlargement of the grey page onto the
-// black-and-white one gives a pixel all those whose points go back onto it.
+// black-and-white one gives a pixel all those whose points go back onto it. That holds at the whole ratios of the twins
+// here: at another, a span scales with both its ends rounded down, which may start and end a pixel before those.
 CArray<CRect> LandingOf(IImageDocument& document, ImageType from, ImageType to, const CArray<CRect>& rects)
 {
     const CRect target = BoundsOf(document, to);
@@ -521,4 +522,123 @@ TEST_P(DeskewedDots, AnEditChangesExactlyThePixelsUnderItsBoxes)
             EXPECT_EQ(misses.Count(), 0) << "pixels of image " << ToNumber(type) << ":" << misses.Examples();
         }
     }
+}
+
+namespace {
+
+// A page of random pixels at an extreme of the geometry, with a grey twin of the given size or none.
+struct CExtremePage {
+    rational Tangent;
+    CSize Page;
+    CSize Twin;
+};
+
+void PrintTo(const CExtremePage& extreme, std::ostream* stream)
+{
+    *stream << "tangent " << extreme.Tangent.Numerator() << "/" << extreme.Tangent.Denominator() << ", page "
+            << testing::PrintToString(extreme.Page) << ", twin " << testing::PrintToString(extreme.Twin);
+}
+
+class ExtremeDeskewedPage : public CHostTest, public testing::WithParamInterface<CExtremePage> {
+protected:
+    KestComPtr<IImageDocument> Open() const
+    {
+        const CExtremePage extreme = GetParam();
+        const CUnicodeString name = m_folder.Name("extreme.tif");
+        const CPixels page = RandomBilevelPage(extreme.Page.cx, extreme.Page.cy, 0.3, 5);
+        WriteTiffPage(name, page, ImageColorType::Bitmap);
+        if (HasTwin()) {
+            AppendTiffPage(name, RandomPage(extreme.Twin.cx, extreme.Twin.cy, 1, 5), ImageColorType::Gray8);
+            SetTiffTag(name, TiffFieldType::Ascii, MarkerTag, {CopyPageMarker.begin(), CopyPageMarker.end()});
+        }
+        const CKestImageParameters skew{
+            .Flags = ImageParametersFlags::Skew, .Tangent = extreme.Tangent, .LongestLine = LongestLine(page)};
+        SetTiffTag(name, TiffFieldType::RawBytes, ParametersTag, StoreParametersRecord(skew));
+        return OpenDocument(name);
+    }
+
+    bool HasTwin() const { return GetParam().Twin.cx > 0; }
+
+    // A page without a twin shows itself as the grey page too.
+    ImageType Shown(ImageType type) const
+    {
+        if (HasTwin())
+            return type;
+        return type == Color ? Bilevel : type == DeskewedColor ? DeskewedBilevel : type;
+    }
+};
+
+// The edges of the tree between two images, in their order.
+std::vector<std::pair<ImageType, ImageType>> EdgesBetween(ImageType from, ImageType to)
+{
+    constexpr std::array MadeFrom{Bilevel, Bilevel, Bilevel, ShearedBilevel, Color, Color};
+    std::vector<std::pair<ImageType, ImageType>> climbed;
+    std::vector<std::pair<ImageType, ImageType>> descended;
+    while (from != to) {
+        if (from > to) {
+            climbed.emplace_back(from, MadeFrom[ToNumber(from)]);
+            from = MadeFrom[ToNumber(from)];
+        } else {
+            descended.emplace_back(MadeFrom[ToNumber(to)], to);
+            to = MadeFrom[ToNumber(to)];
+        }
+    }
+    climbed.insert(climbed.end(), descended.rbegin(), descended.rend());
+    return climbed;
+}
+
+// A path that scales the grey page up onto the black-and-white page gives a pixel several.
+bool IsEnlarging(const std::vector<std::pair<ImageType, ImageType>>& edges)
+{
+    return std::ranges::find(edges, std::pair(Color, Bilevel)) != edges.end();
+}
+
+} // namespace
+
+// A tangent of 1 either way, one of nearly 1, one too small to move a pixel, pages of one pixel across or down, and
+// grey twins that are no whole fraction of the page.
+INSTANTIATE_TEST_SUITE_P(Extremes, ExtremeDeskewedPage,
+                         testing::Values(CExtremePage{1, {61, 47}, {30, 23}}, CExtremePage{-1, {61, 47}, {20, 15}},
+                                         CExtremePage{{999, 1000}, {53, 41}, {26, 20}},
+                                         CExtremePage{{-13, 17}, {53, 41}, {26, 20}},
+                                         CExtremePage{{1, 32767}, {401, 50}, {200, 25}},
+                                         CExtremePage{{1, 16}, {1, 97}, {1, 48}},
+                                         CExtremePage{{-5, 7}, {97, 1}, {32, 1}}, CExtremePage{{-1, 2}, {5, 3}, {1, 1}},
+                                         CExtremePage{{-7, 75}, {1, 97}, {}}, CExtremePage{1, {9, 1}, {}}));
+
+// Along every path that scales nothing up, a list becomes, edge after edge, where its pixels land, each row from its
+// first pixel to its last; and a rectangle the bounds of where its pixels land.
+TEST_P(ExtremeDeskewedPage, ListsAndRectanglesLandAlongEveryPath)
+{
+    const auto document = Open();
+    ASSERT_EQ(document->GetSkewSlope(), GetParam().Tangent);
+    CRandomRects random(3);
+    CMisses misses(ShownMisses);
+    for (const ImageType from : AllImageTypes) {
+        for (const ImageType to : AllImageTypes) {
+            const auto edges = EdgesBetween(Shown(from), Shown(to));
+            if (from == Preview || to == Preview || IsEnlarging(edges))
+                continue;
+            for (int trial = 0; trial < 12; ++trial) {
+                const CArray<CRect> given = random.ListWithin(BoundsOf(*document, from));
+                CRowSpans landing = RegionOf(given);
+                for (const auto& [first, second] : edges) {
+                    CRowSpans next;
+                    landing.ForEachPixel([&](CPoint pixel) { next.Add(Converted(*document, first, second, pixel)); });
+                    landing = std::move(next);
+                }
+                CArray<CRect> rects = given;
+                document->ConvertRects(from, to, &rects);
+                CRect rect = given.First();
+                document->ConvertRect(from, to, &rect);
+                const auto describe = [&] {
+                    return "from " + std::to_string(ToNumber(from)) + " to " + std::to_string(ToNumber(to)) + " "
+                           + testing::PrintToString(given);
+                };
+                misses.Expect(rects == landing.Bands(BoundsOf(*document, to)), describe);
+                misses.Expect(rect == BoundsOfLanding(*document, from, to, given.First()), describe);
+            }
+        }
+    }
+    EXPECT_EQ(misses.Count(), 0) << "lists and rectangles that land elsewhere:" << misses.Examples();
 }
