@@ -66,8 +66,10 @@ CPixels GreyTwin(const CPixels& bilevel, int reduction)
 {
     CPixels twin(bilevel.Width / reduction, bilevel.Height / reduction);
     for (const CPoint dot : FindDots(bilevel)) {
-        if (dot.x % reduction == 0 && dot.y % reduction == 0)
-            twin.At(dot.x / reduction, dot.y / reduction) = CPixels::Black;
+        // Where the reduction does not divide the page, its last pixels have no place on the twin.
+        const CPoint place{dot.x / reduction, dot.y / reduction};
+        if (dot.x % reduction == 0 && dot.y % reduction == 0 && place.x < twin.Width && place.y < twin.Height)
+            twin.At(place.x, place.y) = CPixels::Black;
     }
     return twin;
 }
