@@ -45,7 +45,6 @@ public:
     {
         Assert(std::ssize(runs) < m_current.Size());
         LabelAreaRuns(runs, collector);
-        CloseCompleteAreas(collector);
         if (m_lastJoined != nullptr)
             FoldJoinedAreas();
         m_above.Swap(m_current);
@@ -103,7 +102,7 @@ private:
         CAreaRun* record = m_current.Data();
         for (const CRun run : runs) {
             while (above->Run.End < run.Start)
-                ++above;
+                CloseIfComplete(*above++, collector);
 
             CNode* node = nullptr;
             int overlap = 0;
@@ -130,6 +129,8 @@ private:
             *record++ = {run, node};
         }
         *record = EndOfLine;
+        for (; above->Node != nullptr; ++above)
+            CloseIfComplete(*above, collector);
     }
 
     CNode* NewArea(CRun run)
@@ -152,15 +153,15 @@ private:
         other.PreviousJoined = std::exchange(m_lastJoined, &other);
     }
 
-    // An area whose last run is still on the line above got none on this line. No later run there refers to it.
+    // Called for each run of the line above that no run of this line touches, once the runs of this line have passed
+    // it. An area whose last run that is, and which was not joined, can get no more runs. The runs touched never close
+    // an area: theirs has a run on this line, or it was joined. So the areas close in the order of their last runs.
     template<class Collector>
-    void CloseCompleteAreas(Collector& collector)
+    void CloseIfComplete(const CAreaRun& above, Collector& collector)
     {
-        for (const CAreaRun* above = m_above.Data(); above->Node != nullptr; ++above) {
-            if (above->Node->LastRun == above && above->Node->Parent == nullptr) [[unlikely]] {
-                collector.CloseArea(*above->Node);
-                m_pool.Free(above->Node);
-            }
+        if (above.Node->LastRun == &above && above.Node->Parent == nullptr) [[unlikely]] {
+            collector.CloseArea(*above.Node);
+            m_pool.Free(above.Node);
         }
     }
 
