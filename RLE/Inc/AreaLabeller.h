@@ -21,7 +21,7 @@ struct CConnectedArea {
 // The user of a labeller, who keeps its own part of the records. The common part is up to date in every call.
 //   AddRunToArea  the run belongs to the area; the overlap counts its pixels that have a black one above them
 //   JoinAreas     the second area has become a part of the first
-//   CloseArea     the area is complete, and its record is about to go
+//   CloseArea     the area is complete, and its record is about to go; this comes while the next line is labelled
 template<class Collector, class Area>
 concept AreaCollector = requires(Collector& collector, Area& area, const Area& other, CRun run, int y, int overlap)
 {
@@ -153,9 +153,10 @@ private:
         other.PreviousJoined = std::exchange(m_lastJoined, &other);
     }
 
-    // Called for each run of the line above that no run of this line touches, once the runs of this line have passed
-    // it. An area whose last run that is, and which was not joined, can get no more runs. The runs touched never close
-    // an area: theirs has a run on this line, or it was joined. So the areas close in the order of their last runs.
+    // Called for each run of the line above that no run of this line touches, once this line's runs have gone past it.
+    // If it is the last run of an area that was not joined, no run of this line can reach that area any more. A touched
+    // run would never close one: its area has a run on this line, or was joined. Closing here, while the line above is
+    // still at hand, spares a second walk over it; the areas close in the order of their last runs as before.
     template<class Collector>
     void CloseIfComplete(const CAreaRun& above, Collector& collector)
     {
