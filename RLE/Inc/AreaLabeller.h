@@ -21,7 +21,7 @@ struct CConnectedArea {
 // The user of a labeller, who keeps its own part of the records. The common part is up to date in every call.
 //   AddRunToArea  the run belongs to the area; the overlap counts its pixels that have a black one above them
 //   JoinAreas     the second area has become a part of the first
-//   CloseArea     the area is complete, and its record is about to go
+//   CloseArea     the area is complete, and its record is about to go; this comes while the next line is labelled
 template<class Collector, class Area>
 concept AreaCollector = requires(Collector& collector, Area& area, const Area& other, CRun run, int y, int overlap)
 {
@@ -45,7 +45,6 @@ public:
     {
         Assert(std::ssize(runs) < m_current.Size());
         LabelAreaRuns(runs, collector);
-        CloseCompleteAreas(collector);
         if (m_lastJoined != nullptr)
             FoldJoinedAreas();
         m_above.Swap(m_current);
@@ -103,7 +102,7 @@ private:
         CAreaRun* record = m_current.Data();
         for (const CRun run : runs) {
             while (above->Run.End < run.Start)
-                ++above;
+                CloseIfComplete(*above++, collector);
 
             CNode* node = nullptr;
             int overlap = 0;
@@ -130,6 +129,8 @@ private:
             *record++ = {run, node};
         }
         *record = EndOfLine;
+        for (; above->Node != nullptr; ++above)
+            CloseIfComplete(*above, collector);
     }
 
     CNode* NewArea(CRun run)
@@ -152,15 +153,16 @@ private:
         other.PreviousJoined = std::exchange(m_lastJoined, &other);
     }
 
-    // An area whose last run is still on the line above got none on this line. No later run there refers to it.
+    // Called for each run of the line above that no run of this line touches, once this line's runs have gone past it.
+    // If it is the last run of an area that was not joined, no run of this line can reach that area any more. A touched
+    // run would never close one: its area has a run on this line, or was joined. Closing here, while the line above is
+    // still at hand, spares a second walk over it; the areas close in the order of their last runs as before.
     template<class Collector>
-    void CloseCompleteAreas(Collector& collector)
+    void CloseIfComplete(const CAreaRun& above, Collector& collector)
     {
-        for (const CAreaRun* above = m_above.Data(); above->Node != nullptr; ++above) {
-            if (above->Node->LastRun == above && above->Node->Parent == nullptr) [[unlikely]] {
-                collector.CloseArea(*above->Node);
-                m_pool.Free(above->Node);
-            }
+        if (above.Node->LastRun == &above && above.Node->Parent == nullptr) [[unlikely]] {
+            collector.CloseArea(*above.Node);
+            m_pool.Free(above.Node);
         }
     }
 
