@@ -49,7 +49,9 @@ constexpr char HiddenNameTail = '~';
 // share modes. A network file system would turn a lock of the whole file (flock) into one that clashes with those.
 constexpr off_t LifeLockPosition = std::numeric_limits<off_t>::max() - 0x10000;
 
-constexpr int CreationAttempts = 3;
+// A draft is lost only to the sweep of another process that starts in its folder at that moment, and each process
+// sweeps a folder once, so processes that start together may take a few drafts in a row from a busy one.
+constexpr int CreationAttempts = 64;
 
 // Closes the descriptor that it is given.
 class CDescriptor {
