@@ -177,21 +177,7 @@ std::vector<CPixels> DecodeJpegPages(const CScratchFolder& folder, const std::st
             stream.insert(stream.end(), begin, begin + TIFFGetStrileByteCount(tiff.get(), strip));
         }
 
-        jpeg_error_mgr errors;
-        jpeg_decompress_struct codec;
-        codec.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&codec);
-        jpeg_mem_src(&codec, stream.data(), stream.size());
-        jpeg_read_header(&codec, TRUE);
-        codec.out_color_space = codec.jpeg_color_space;
-        jpeg_start_decompress(&codec);
-        CPixels& page = pages.emplace_back(codec.output_width, codec.output_height, codec.output_components);
-        for (int y = 0; y < page.Height; ++y) {
-            JSAMPROW row = &page.At(0, y);
-            jpeg_read_scanlines(&codec, &row, 1);
-        }
-        jpeg_finish_decompress(&codec);
-        jpeg_destroy_decompress(&codec);
+        pages.push_back(DecodeJpeg(stream));
     }
     return pages;
 }

@@ -30,7 +30,7 @@ void AddEachLuminanceCoefficient(std::vector<jpeg_scan_info>& script, int previo
 
 } // namespace
 
-Bytes EncodeJpegRows(const CJpegFrame& frame, const CJpegOptions& setOptions, const CJpegRows& rowAt)
+Bytes EncodeJpegStream(const CJpegFrame& frame, const CJpegOptions& setOptions, const CJpegWriter& writeData)
 {
     jpeg_error_mgr errors;
     jpeg_compress_struct codec;
@@ -45,11 +45,7 @@ Bytes EncodeJpegRows(const CJpegFrame& frame, const CJpegOptions& setOptions, co
     codec.in_color_space = frame.ColorSpace;
     jpeg_set_defaults(&codec);
     setOptions(codec);
-    jpeg_start_compress(&codec, TRUE);
-    for (int y = 0; y < frame.Height; ++y) {
-        auto* row = const_cast<JSAMPROW>(rowAt(y));
-        jpeg_write_scanlines(&codec, &row, 1);
-    }
+    writeData(codec);
     jpeg_finish_compress(&codec);
     jpeg_destroy_compress(&codec);
     Bytes file(bytes, bytes + size);
@@ -57,10 +53,43 @@ Bytes EncodeJpegRows(const CJpegFrame& frame, const CJpegOptions& setOptions, co
     return file;
 }
 
+Bytes EncodeJpegRows(const CJpegFrame& frame, const CJpegOptions& setOptions, const CJpegRows& rowAt)
+{
+    return EncodeJpegStream(frame, setOptions, [&](jpeg_compress_struct& codec) {
+        jpeg_start_compress(&codec, TRUE);
+        for (int y = 0; y < frame.Height; ++y) {
+            auto* row = const_cast<JSAMPROW>(rowAt(y));
+            jpeg_write_scanlines(&codec, &row, 1);
+        }
+    });
+}
+
 Bytes EncodeJpeg(CPixels page, J_COLOR_SPACE colorSpace, const CJpegOptions& setOptions)
 {
     return EncodeJpegRows({page.Width, page.Height, page.Channels, colorSpace}, setOptions,
                           [&](int y) { return &page.At(0, y); });
+}
+
+CPixels DecodeJpeg(const Bytes& file, std::optional<J_COLOR_SPACE> colorSpace, int scaleDenominator)
+{
+    jpeg_error_mgr errors;
+    jpeg_decompress_struct codec;
+    codec.err = jpeg_std_error(&errors);
+    errors.output_message = [](j_common_ptr) {};
+    jpeg_create_decompress(&codec);
+    jpeg_mem_src(&codec, file.data(), file.size());
+    jpeg_read_header(&codec, TRUE);
+    codec.out_color_space = colorSpace.value_or(codec.jpeg_color_space);
+    codec.scale_num = 1;
+    codec.scale_denom = scaleDenominator;
+    jpeg_start_decompress(&codec);
+    CPixels page(static_cast<int>(codec.output_width), static_cast<int>(codec.output_height), codec.output_components);
+    for (int y = 0; y < page.Height; ++y) {
+        JSAMPROW row = &page.At(0, y);
+        jpeg_read_scanlines(&codec, &row, 1);
+    }
+    jpeg_destroy_decompress(&codec);
+    return page;
 }
 
 size_t FindMarker(const Bytes& stream, uint8_t code)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // It needs <cstdio> before it.
@@ -23,11 +24,21 @@ struct CJpegFrame {
 // The samples of row y, which stay valid until the next row is asked for.
 using CJpegRows = std::function<const uint8_t*(int y)>;
 
+// Hands the compressor its data, as rows or as coefficients, starting it as that requires.
+using CJpegWriter = std::function<void(jpeg_compress_struct&)>;
+
+// A JPEG file as the bare library writes it, with the data that the writer hands it.
+Bytes EncodeJpegStream(const CJpegFrame& frame, const CJpegOptions& setOptions, const CJpegWriter& writeData);
+
 // A JPEG file as the bare library writes it, from rows that are asked for one at a time, so that no page need be held.
 Bytes EncodeJpegRows(const CJpegFrame& frame, const CJpegOptions& setOptions, const CJpegRows& rowAt);
 
 // A JPEG file as the bare library writes it, from samples of that colour space.
 Bytes EncodeJpeg(CPixels page, J_COLOR_SPACE colorSpace, const CJpegOptions& setOptions);
+
+// The page as the bare library decodes it, in the colour space of its stream or in another, and reduced by that
+// denominator.
+CPixels DecodeJpeg(const Bytes& file, std::optional<J_COLOR_SPACE> colorSpace = std::nullopt, int scaleDenominator = 1);
 
 // The code of the marker that begins a scan. Every marker is the byte 0xFF and a code.
 inline constexpr uint8_t ScanMarker = 0xDA;

@@ -33,70 +33,40 @@ Bytes FlatBlocks(const Bytes& samples, int columns)
 {
     const int blocks = static_cast<int>(samples.size() / 3);
     const int rows = CeilDiv(blocks, columns);
-    jpeg_error_mgr errors;
-    jpeg_compress_struct codec;
-    codec.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&codec);
-    uint8_t* bytes = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&codec, &bytes, &size);
-    codec.image_width = DCTSIZE * columns;
-    codec.image_height = DCTSIZE * rows;
-    codec.input_components = 3;
-    codec.in_color_space = JCS_YCbCr;
-    jpeg_set_defaults(&codec);
-    const std::array<unsigned, DCTSIZE2> ones = [] {
-        std::array<unsigned, DCTSIZE2> table;
-        table.fill(1);
-        return table;
-    }();
-    jpeg_add_quant_table(&codec, 0, ones.data(), 100, TRUE);
+    const auto quantizeByOne = [](jpeg_compress_struct& codec) {
+        std::array<unsigned, DCTSIZE2> ones;
+        ones.fill(1);
+        jpeg_add_quant_table(&codec, 0, ones.data(), 100, TRUE);
+        for (int component = 0; component < 3; ++component) {
+            jpeg_component_info& info = codec.comp_info[component];
+            info.h_samp_factor = info.v_samp_factor = 1;
+            info.quant_tbl_no = 0;
+        }
+    };
+    // The library keeps the list of the arrays until it finishes.
     std::array<jvirt_barray_ptr, 3> coefficients;
-    for (int component = 0; component < 3; ++component) {
-        jpeg_component_info& info = codec.comp_info[component];
-        info.h_samp_factor = info.v_samp_factor = 1;
-        info.quant_tbl_no = 0;
-        coefficients[component] =
-            codec.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&codec), JPOOL_IMAGE, TRUE, columns, rows, 1);
-    }
-    jpeg_write_coefficients(&codec, coefficients.data());
-    for (int component = 0; component < 3; ++component) {
-        for (int row = 0; row < rows; ++row) {
-            JBLOCKROW blocksOfRow = *codec.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&codec),
-                                                                   coefficients[component], row, 1, TRUE);
-            for (int column = 0; column < columns && row * columns + column < blocks; ++column) {
-                const int sample = samples[(row * columns + column) * 3 + component];
-                blocksOfRow[column][0] = static_cast<JCOEF>(DCTSIZE * (sample - CENTERJSAMPLE));
+    const auto writeDC = [&](jpeg_compress_struct& codec) {
+        const auto common = reinterpret_cast<j_common_ptr>(&codec);
+        for (jvirt_barray_ptr& component : coefficients)
+            component = codec.mem->request_virt_barray(common, JPOOL_IMAGE, TRUE, columns, rows, 1);
+        jpeg_write_coefficients(&codec, coefficients.data());
+        for (int component = 0; component < 3; ++component) {
+            for (int row = 0; row < rows; ++row) {
+                JBLOCKROW blocksOfRow = *codec.mem->access_virt_barray(common, coefficients[component], row, 1, TRUE);
+                for (int column = 0; column < columns && row * columns + column < blocks; ++column) {
+                    const int sample = samples[(row * columns + column) * 3 + component];
+                    blocksOfRow[column][0] = static_cast<JCOEF>(DCTSIZE * (sample - CENTERJSAMPLE));
+                }
             }
         }
-    }
-    jpeg_finish_compress(&codec);
-    jpeg_destroy_compress(&codec);
-    Bytes file(bytes, bytes + size);
-    std::free(bytes);
-    return file;
+    };
+    return EncodeJpegStream({DCTSIZE * columns, DCTSIZE * rows, 3, JCS_YCbCr}, quantizeByOne, writeDC);
 }
 
 // The colour of each block, as libjpeg decodes it at an eighth of its size, in that colour space.
 Bytes DecodeBlockColors(const Bytes& file, J_COLOR_SPACE colorSpace, size_t blocks)
 {
-    jpeg_error_mgr errors;
-    jpeg_decompress_struct codec;
-    codec.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&codec);
-    jpeg_mem_src(&codec, file.data(), file.size());
-    jpeg_read_header(&codec, TRUE);
-    codec.out_color_space = colorSpace;
-    codec.scale_num = 1;
-    codec.scale_denom = DCTSIZE;
-    jpeg_start_decompress(&codec);
-    Bytes colors(size_t{codec.output_width} * codec.output_height * 3);
-    while (codec.output_scanline < codec.output_height) {
-        JSAMPROW row = &colors[size_t{codec.output_scanline} * codec.output_width * 3];
-        jpeg_read_scanlines(&codec, &row, 1);
-    }
-    jpeg_finish_decompress(&codec);
-    jpeg_destroy_decompress(&codec);
+    Bytes colors = DecodeJpeg(file, colorSpace, DCTSIZE).Samples;
     colors.resize(blocks * 3);
     return colors;
 }

@@ -45,26 +45,6 @@ Bytes Encode(
     return EncodeJpeg(page, page.Channels == 1 ? JCS_GRAYSCALE : page.Channels == 3 ? JCS_YCbCr : JCS_CMYK, setOptions);
 }
 
-CPixels Decode(const Bytes& file)
-{
-    jpeg_error_mgr errors;
-    jpeg_decompress_struct codec;
-    codec.err = jpeg_std_error(&errors);
-    errors.output_message = [](j_common_ptr) {};
-    jpeg_create_decompress(&codec);
-    jpeg_mem_src(&codec, file.data(), file.size());
-    jpeg_read_header(&codec, TRUE);
-    codec.out_color_space = codec.jpeg_color_space;
-    jpeg_start_decompress(&codec);
-    CPixels page(codec.output_width, codec.output_height, codec.output_components);
-    for (int y = 0; y < page.Height; ++y) {
-        JSAMPROW row = &page.At(0, y);
-        jpeg_read_scanlines(&codec, &row, 1);
-    }
-    jpeg_destroy_decompress(&codec);
-    return page;
-}
-
 CJpegOptions Density(int unit, int x, int y)
 {
     return [=](jpeg_compress_struct& codec) {
@@ -236,7 +216,7 @@ TEST_F(JpegFile, ReadsWhatTheLibraryDecodesWholeAndInPart)
 {
     for (const int channels : {1, 3}) {
         const Bytes file = Encode(SamplePage(channels));
-        const CPixels expected = Exchanged(Decode(file));
+        const CPixels expected = Exchanged(DecodeJpeg(file));
         EXPECT_EQ(Read(file), expected.Samples);
         EXPECT_EQ(Read(file, {10, 10}), Rows(expected, 10, 10));
     }
@@ -248,7 +228,7 @@ TEST_F(JpegFile, ReadsTheScansOfEveryWriterAsTheLibraryDecodesThem)
         for (const int channels : {1, 3}) {
             for (const bool isArithmetic : {false, true}) {
                 const Bytes file = Encode(SamplePage(channels), ScansOf(script, channels, isArithmetic));
-                EXPECT_EQ(Read(file), Exchanged(Decode(file)).Samples)
+                EXPECT_EQ(Read(file), Exchanged(DecodeJpeg(file)).Samples)
                     << ToNumber(script) << ", " << channels << ", " << isArithmetic;
             }
         }
@@ -258,13 +238,13 @@ TEST_F(JpegFile, ReadsTheScansOfEveryWriterAsTheLibraryDecodesThem)
 TEST_F(JpegFile, InvertsOnRequest)
 {
     const Bytes file = Encode(SamplePage(1));
-    EXPECT_EQ(RunSource(Open(file, ImageColorType::Gray8, true)->CreateReadPipe()), Decode(file).Samples);
+    EXPECT_EQ(RunSource(Open(file, ImageColorType::Gray8, true)->CreateReadPipe()), DecodeJpeg(file).Samples);
 }
 
 TEST_F(JpegFile, KeepsALargeProgressivePageInTemporaryFiles)
 {
     const Bytes file = Encode(SamplePage(3, 801, 603), [](auto& codec) { jpeg_simple_progression(&codec); });
-    EXPECT_EQ(RunSource(Open(file)->CreateReadPipe()), Exchanged(Decode(file)).Samples);
+    EXPECT_EQ(RunSource(Open(file)->CreateReadPipe()), Exchanged(DecodeJpeg(file)).Samples);
     EXPECT_TRUE(m_folder.TempFiles().empty());
 
     setenv("TMPDIR", m_folder.Path("missing").c_str(), 1);
@@ -286,7 +266,7 @@ TEST_F(JpegFile, ReadsAStreamThatIsCodedInRGB)
         codec.in_color_space = JCS_RGB;
         jpeg_set_colorspace(&codec, JCS_RGB);
     });
-    const CPixels expected = Decode(file);
+    const CPixels expected = DecodeJpeg(file);
     const Bytes lines = RunSource(Open(file, ImageColorType::RGB)->CreateReadPipe());
     EXPECT_LT(MeanDifference(FromLines(lines, ImageColorType::RGB, expected.Width), expected), 2);
 }
@@ -295,7 +275,7 @@ TEST_F(JpegFile, ReadsATruncatedFileToItsEnd)
 {
     Bytes file = Encode(SamplePage(3));
     file.resize((FindCodedData(file) + file.size()) / 2);
-    EXPECT_EQ(Read(file), Exchanged(Decode(file)).Samples);
+    EXPECT_EQ(Read(file), Exchanged(DecodeJpeg(file)).Samples);
 
     // A blank page whose tables are its own takes the least that its blocks can take.
     for (const bool isProgressive : {false, true}) {
@@ -305,7 +285,7 @@ TEST_F(JpegFile, ReadsATruncatedFileToItsEnd)
                 jpeg_simple_progression(&codec);
         });
         blank.resize(FindCodedData(blank) + (blank.size() - FindCodedData(blank)) / 4);
-        EXPECT_EQ(Read(blank), Exchanged(Decode(blank)).Samples) << isProgressive;
+        EXPECT_EQ(Read(blank), Exchanged(DecodeJpeg(blank)).Samples) << isProgressive;
     }
 
     // Within any of many scans, or between two of them.
@@ -316,7 +296,7 @@ TEST_F(JpegFile, ReadsATruncatedFileToItsEnd)
             const auto [begin, end] = scans[scan];
             for (const size_t cut : {(begin + end) / 2, end}) {
                 const Bytes part(whole.begin(), whole.begin() + cut);
-                EXPECT_EQ(Read(part), Exchanged(Decode(part)).Samples) << isArithmetic << ", " << cut;
+                EXPECT_EQ(Read(part), Exchanged(DecodeJpeg(part)).Samples) << isArithmetic << ", " << cut;
             }
         }
     }
@@ -329,7 +309,7 @@ TEST_F(JpegFile, ReadsAStreamInAFileOfAnyLength)
     const CUnicodeString name = m_folder.Write("page", file);
     if (truncate(m_folder.Path("page").c_str(), int64_t{5} << 40) != 0)
         GTEST_SKIP() << "The file system holds no file of that length.";
-    EXPECT_EQ(RunSource(CImageFile::Open(name)->CreateReadPipe()), Exchanged(Decode(file)).Samples);
+    EXPECT_EQ(RunSource(CImageFile::Open(name)->CreateReadPipe()), Exchanged(DecodeJpeg(file)).Samples);
 }
 
 TEST_F(JpegFile, RefusesAStreamThatItsDataOrItsScansCannotFill)
@@ -375,7 +355,7 @@ TEST_F(JpegFile, RefusesAStreamThatItsDataOrItsScansCannotFill)
     for (const auto& test : cases) {
         SCOPED_TRACE(test.What);
         if (test.Error.empty())
-            EXPECT_EQ(Read(test.Stream), Exchanged(Decode(test.Stream)).Samples);
+            EXPECT_EQ(Read(test.Stream), Exchanged(DecodeJpeg(test.Stream)).Samples);
         else
             EXPECT_EQ(ErrorKeyOf([&] { Read(test.Stream); }), test.Error);
         EXPECT_TRUE(m_folder.TempFiles().empty());
@@ -388,7 +368,7 @@ TEST_F(JpegFile, ReadsAHugeBlankPageThatArithmeticCodingHoldsInAFewBytes)
     const Bytes file = EncodeBlankArithmeticPage(32000, 32000);
     ASSERT_EQ(file.size() - FindCodedData(file), 7u); // with the end-of-image marker
     const Bytes band = EncodeBlankArithmeticPage(32000, 8);
-    EXPECT_EQ(RunSource(Open(file)->CreateReadPipe({0, 8})), Exchanged(Decode(band)).Samples);
+    EXPECT_EQ(RunSource(Open(file)->CreateReadPipe({0, 8})), Exchanged(DecodeJpeg(band)).Samples);
 }
 
 TEST_F(JpegFile, RefusesMoreCoefficientsThanARealPageHas)
@@ -463,7 +443,7 @@ TEST_F(JpegFile, RefusesScansThatPassOverTheirPageTooOftenBeforeTheFirstPass)
     setenv("TMPDIR", m_folder.Path("missing").c_str(), 1);
     for (const auto& test : cases) {
         SCOPED_TRACE(test.What);
-        EXPECT_EQ(Read(test.Stream), Exchanged(Decode(test.Stream)).Samples);
+        EXPECT_EQ(Read(test.Stream), Exchanged(DecodeJpeg(test.Stream)).Samples);
         const Bytes hollow = WithPageSize(test.Stream, HollowSide, HollowSide);
         EXPECT_EQ(ErrorKeyOf([&] { Read(hollow, {0, 8}); }), "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
     }
@@ -486,7 +466,7 @@ TEST_F(JpegFile, CountsTheScansAsTheyBeginWhereTheirHeadersCannotBeFollowed)
         };
     };
     const Bytes file = Encode(SamplePage(3), sharedNumbers(HollowScans));
-    EXPECT_EQ(Read(file), Exchanged(Decode(file)).Samples);
+    EXPECT_EQ(Read(file), Exchanged(DecodeJpeg(file)).Samples);
     EXPECT_EQ(ErrorKeyOf([&] { Read(Encode(SamplePage(3), sharedNumbers(HollowScans + 1))); }),
               "ERR_TSL32_UNSUPPORTED_IMAGE_FILE");
 }
@@ -601,7 +581,7 @@ TEST_F(JpegInTiff, IsReadByLibTiff)
         Bytes strip(TIFFStripSize(tiff.get()));
         ASSERT_EQ(TIFFReadEncodedStrip(tiff.get(), 0, strip.data(), -1), std::ssize(strip));
 
-        const CPixels expected = Decode(EncodeAsWritten(page));
+        const CPixels expected = DecodeJpeg(EncodeAsWritten(page));
         if (channels == 1)
             EXPECT_EQ(strip, expected.Samples);
         else
@@ -627,7 +607,7 @@ TEST_F(JpegInTiff, IsWrittenAsAHeaderAndOneStripThatMakeAStream)
         const auto streamBegin = file.begin() + headerOffset;
         EXPECT_EQ(Bytes(streamBegin, streamBegin + headerSize + TIFFGetStrileByteCount(tiff.get(), 0)), stream);
 
-        const CPixels expected = Exchanged(Decode(stream));
+        const CPixels expected = Exchanged(DecodeJpeg(stream));
         EXPECT_EQ(Read(file), expected.Samples);
         EXPECT_EQ(Read(file, {5, 10}), Rows(expected, 5, 10));
     }
@@ -646,7 +626,7 @@ TEST_F(JpegInTiff, IsReadWhereverItsHeadersStand)
         {stream.size(), {data, data + 100}, 32}, // the whole stream as the header
     };
     for (const CStreamLayout& layout : layouts)
-        EXPECT_EQ(Read(MakeTiff(page, stream, layout)), Exchanged(Decode(stream)).Samples) << &layout - layouts;
+        EXPECT_EQ(Read(MakeTiff(page, stream, layout)), Exchanged(DecodeJpeg(stream)).Samples) << &layout - layouts;
 }
 
 // Some writers leave out the tags that the stream repeats or makes plain: its process, the length of its header, or,
@@ -673,7 +653,7 @@ TEST_F(JpegInTiff, IsReadWithoutTheTagsThatItsStreamMakesPlain)
           {TIFFTAG_JPEGPROC, none}}},
         {apart, {{TIFFTAG_JPEGIFBYTECOUNT, none}}},
     };
-    const Bytes expected = Exchanged(Decode(stream)).Samples;
+    const Bytes expected = Exchanged(DecodeJpeg(stream)).Samples;
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_TRUE(Read(MakeTiff(page, stream, cases[i].first, cases[i].second)) == expected) << "case " << i;
 }
@@ -700,7 +680,7 @@ TEST_F(JpegInTiff, StartsItsCodingAfreshInEachStrip)
             }
             const int photometric = channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_YCBCR;
             const Bytes file = MakeTiff(page, stream, {starts.front(), starts, rowsPerStrip, 3, photometric});
-            EXPECT_EQ(Read(file), Exchanged(Decode(original)).Samples) << channels << ", " << ToNumber(markers);
+            EXPECT_EQ(Read(file), Exchanged(DecodeJpeg(original)).Samples) << channels << ", " << ToNumber(markers);
         }
     }
 }
@@ -714,7 +694,7 @@ TEST_F(JpegInTiff, TakesItsHeightFromTheDirectoryAndGrayAsLuminance)
         Bytes changed = stream;
         changed[FindMarker(stream, FrameMarker) + 6] = heightInFrame;
         const Bytes file = MakeTiff(page, changed, {data, {data}, page.Height, 0, PHOTOMETRIC_MINISBLACK});
-        EXPECT_EQ(Read(file), Exchanged(Decode(stream)).Samples);
+        EXPECT_EQ(Read(file), Exchanged(DecodeJpeg(stream)).Samples);
     }
 }
 
@@ -734,7 +714,7 @@ TEST_F(JpegInTiff, WeighsTheScansAgainstThePageOfTheDirectory)
     const Bytes stream = Encode(CPixels(HollowSide, 16, 1, 255), EachCoefficientArithmetically());
     const size_t data = FindCodedData(stream);
     const CStreamLayout layout{data, {data}, HollowSide, 0, PHOTOMETRIC_MINISBLACK};
-    EXPECT_EQ(Read(MakeTiff({HollowSide, 16}, 1, stream, layout)), Exchanged(Decode(stream)).Samples);
+    EXPECT_EQ(Read(MakeTiff({HollowSide, 16}, 1, stream, layout)), Exchanged(DecodeJpeg(stream)).Samples);
 
     setenv("TMPDIR", m_folder.Path("missing").c_str(), 1);
     const Bytes page = MakeTiff({HollowSide, HollowSide}, 1, stream, layout);

@@ -39,10 +39,12 @@ void Note(const std::string& line)
     errno = error;
 }
 
-std::string NumberOf(int descriptor)
+int NoteSync(int result, const char* call, int descriptor)
 {
     struct stat status = {};
-    return fstat(descriptor, &status) == 0 ? std::to_string(status.st_ino) : "?";
+    if (result == 0)
+        Note(std::string(call) + ' ' + (fstat(descriptor, &status) == 0 ? std::to_string(status.st_ino) : "?"));
+    return result;
 }
 
 int NoteNaming(int result, int folder, const char* path)
@@ -60,19 +62,13 @@ extern "C" {
 int fdatasync(int descriptor)
 {
     static auto* const hidden = Hidden<int(int)>("fdatasync");
-    const int result = hidden(descriptor);
-    if (result == 0)
-        Note("datasync " + NumberOf(descriptor));
-    return result;
+    return NoteSync(hidden(descriptor), "datasync", descriptor);
 }
 
 int fsync(int descriptor)
 {
     static auto* const hidden = Hidden<int(int)>("fsync");
-    const int result = hidden(descriptor);
-    if (result == 0)
-        Note("sync " + NumberOf(descriptor));
-    return result;
+    return NoteSync(hidden(descriptor), "sync", descriptor);
 }
 
 int linkat(int oldFolder, const char* oldPath, int newFolder, const char* newPath, int flags) noexcept
