@@ -71,9 +71,71 @@ CRegion MoveLines(const CRegion& region, const CSkewGeometry& geometry, int dire
     return moved;
 }
 
+// The strips of columns that a region spans, each moved by the column shear as one. Strip j runs from Edge(j) to
+// Edge(j + 1) and moves by a whole number of lines that changes by one step from each strip to the next.
+class CColumnStrips {
+public:
+    CColumnStrips(const CRegion& region, const CSkewGeometry& geometry, int direction)
+    {
+        const int64_t left = std::ranges::min(region, {}, &CRect::left).left;
+        const int64_t right = std::ranges::max(region, {}, &CRect::right).right;
+        for (int64_t x = left; x < right; x = std::min(right, geometry.EndOfStep(x)))
+            m_edges.Add(x);
+        m_edges.Add(right);
+        m_firstMove = direction * geometry.ColumnDrop(left);
+        m_stepMove = m_edges.Size() > 2 ? direction * geometry.ColumnDrop(m_edges[1]) - m_firstMove : 0;
+    }
+
+    int64_t Edge(int64_t strip) const { return m_edges[static_cast<int>(strip)]; }
+    int64_t MoveOf(int strip) const { return m_firstMove + m_stepMove * strip; }
+    int StripOf(int64_t x) const
+    {
+        return static_cast<int>(std::ranges::upper_bound(m_edges, x) - m_edges.begin()) - 1;
+    }
+    int Last() const { return m_edges.Size() - 2; }
+    int64_t LeastMove() const { return std::min(MoveOf(0), MoveOf(Last())); }
+    int64_t MostMove() const { return std::max(MoveOf(0), MoveOf(Last())); }
+
+    // Of the strips from first to last, those whose piece of the rows from top to bottom lands on row y; none when the
+    // first answered lies beyond the last.
+    std::pair<int64_t, int64_t> LandingOn(int64_t y, const CRect& rows, int first, int last) const
+    {
+        if (m_stepMove == 0)
+            return y - m_firstMove >= rows.top && y - m_firstMove < rows.bottom ? std::pair(0, 0) : std::pair(1, 0);
+        const int64_t fromTop = (y - m_firstMove - rows.top) * m_stepMove;
+        const int64_t fromBottom = (y - m_firstMove - rows.bottom) * m_stepMove;
+        return m_stepMove > 0 ? std::pair(std::max<int64_t>(first, fromBottom + 1), std::min<int64_t>(last, fromTop))
+                              : std::pair(std::max<int64_t>(first, fromTop), std::min<int64_t>(last, fromBottom - 1));
+    }
+
+private:
+    CArray<int64_t> m_edges;
+    int64_t m_firstMove = 0;
+    int64_t m_stepMove = 0;
+};
+
 // A band cut where the drop changes: its pieces are the strips from First to Last, clipped to the band, and each lands
 // on the band's rows moved by its own number of lines, from LeastMove to MostMove.
 struct CCutBand {
+    CCutBand(const CRect& band, const CColumnStrips& strips)
+        : Band(band)
+        , First(strips.StripOf(band.left))
+        , Last(strips.StripOf(band.right - 1))
+        , LeastMove(std::min(strips.MoveOf(First), strips.MoveOf(Last)))
+        , MostMove(std::max(strips.MoveOf(First), strips.MoveOf(Last)))
+    {
+    }
+
+    // The next row after y where a piece of the band arrives or leaves.
+    int64_t NextChange(int64_t y) const
+    {
+        if (y + 1 <= Band.top + MostMove)
+            return std::max(y + 1, Band.top + LeastMove);
+        if (y + 1 <= Band.bottom + MostMove)
+            return std::max(y + 1, Band.bottom + LeastMove);
+        return NoRow;
+    }
+
     CRect Band;
     int First;
     int Last;
@@ -87,72 +149,32 @@ struct CCutBand {
 // the rows are built directly, each span once for the rows that it holds.
 CRegion MoveColumns(const CRegion& region, const CSkewGeometry& geometry, int direction)
 {
-    const int64_t left = std::ranges::min(region, {}, &CRect::left).left;
-    const int64_t right = std::ranges::max(region, {}, &CRect::right).right;
-
-    // Strip j runs from edges[j] to edges[j + 1] and moves by firstMove + stepMove * j lines.
-    CArray<int64_t> edges;
-    for (int64_t x = left; x < right; x = std::min(right, geometry.EndOfStep(x)))
-        edges.Add(x);
-    edges.Add(right);
-    const int64_t firstMove = direction * geometry.ColumnDrop(left);
-    const int64_t stepMove = edges.Size() > 2 ? direction * geometry.ColumnDrop(edges[1]) - firstMove : 0;
-    const auto moveOf = [&](int strip) { return firstMove + stepMove * strip; };
-    const auto stripOf = [&](int64_t x) {
-        return static_cast<int>(std::ranges::upper_bound(edges, x) - edges.begin()) - 1;
-    };
-
+    const CColumnStrips strips(region, geometry, direction);
     CArray<CCutBand> bands;
-    for (const CRect& band : region) {
-        const int first = stripOf(band.left);
-        const int last = stripOf(band.right - 1);
-        const auto [least, most] = std::minmax({moveOf(first), moveOf(last)});
-        bands.Add({band, first, last, least, most});
-    }
-    const int64_t leastMove = std::min(moveOf(0), moveOf(edges.Size() - 2));
-    const int64_t mostMove = std::max(moveOf(0), moveOf(edges.Size() - 2));
-
-    // The strips of a band that land on row y: those whose piece has the row y - move within the band.
-    const auto landingStrips = [&](const CCutBand& cut, int64_t y) -> std::pair<int64_t, int64_t> {
-        const CRect& band = cut.Band;
-        if (stepMove == 0)
-            return y - firstMove >= band.top && y - firstMove < band.bottom ? std::pair(0, 0) : std::pair(1, 0);
-        const int64_t fromTop = (y - firstMove - band.top) * stepMove;
-        const int64_t fromBottom = (y - firstMove - band.bottom) * stepMove;
-        return stepMove > 0
-                   ? std::pair(std::max<int64_t>(cut.First, fromBottom + 1), std::min<int64_t>(cut.Last, fromTop))
-                   : std::pair(std::max<int64_t>(cut.First, fromTop), std::min<int64_t>(cut.Last, fromBottom - 1));
-    };
-    // The next row after y where a piece of the band arrives or leaves.
-    const auto nextChange = [](const CCutBand& cut, int64_t y) {
-        if (y + 1 <= cut.Band.top + cut.MostMove)
-            return std::max(y + 1, cut.Band.top + cut.LeastMove);
-        if (y + 1 <= cut.Band.bottom + cut.MostMove)
-            return std::max(y + 1, cut.Band.bottom + cut.LeastMove);
-        return NoRow;
-    };
+    for (const CRect& band : region)
+        bands.Add({band, strips});
 
     // The bands that may reach a row are neighbours, as they lie from top to bottom.
     CRegion moved;
     int lowest = 0;
     int highest = 0;
-    for (int64_t y = bands.First().Band.top + leastMove; y != NoRow;) {
-        while (highest < bands.Size() && bands[highest].Band.top + leastMove <= y)
+    for (int64_t y = bands.First().Band.top + strips.LeastMove(); y != NoRow;) {
+        while (highest < bands.Size() && bands[highest].Band.top + strips.LeastMove() <= y)
             ++highest;
-        while (lowest < highest && bands[lowest].Band.bottom + mostMove <= y)
+        while (lowest < highest && bands[lowest].Band.bottom + strips.MostMove() <= y)
             ++lowest;
 
         int64_t spanLeft = std::numeric_limits<int64_t>::max();
         int64_t spanRight = std::numeric_limits<int64_t>::min();
-        int64_t next = highest < bands.Size() ? bands[highest].Band.top + leastMove : NoRow;
+        int64_t next = highest < bands.Size() ? bands[highest].Band.top + strips.LeastMove() : NoRow;
         for (int i = lowest; i < highest; ++i) {
             const CCutBand& cut = bands[i];
-            const auto [firstStrip, lastStrip] = landingStrips(cut, y);
+            const auto [firstStrip, lastStrip] = strips.LandingOn(y, cut.Band, cut.First, cut.Last);
             if (firstStrip <= lastStrip) {
-                spanLeft = std::min<int64_t>(spanLeft, std::max<int64_t>(cut.Band.left, edges[firstStrip]));
-                spanRight = std::max<int64_t>(spanRight, std::min<int64_t>(cut.Band.right, edges[lastStrip + 1]));
+                spanLeft = std::min<int64_t>(spanLeft, std::max<int64_t>(cut.Band.left, strips.Edge(firstStrip)));
+                spanRight = std::max<int64_t>(spanRight, std::min<int64_t>(cut.Band.right, strips.Edge(lastStrip + 1)));
             }
-            next = std::min(next, nextChange(cut, y));
+            next = std::min(next, cut.NextChange(y));
         }
         if (spanLeft < spanRight)
             AppendBand(moved, spanLeft, y, spanRight, next);
