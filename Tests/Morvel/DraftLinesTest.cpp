@@ -43,3 +43,37 @@ TEST(DraftLines, KeepsFewLinesInMemoryAndManyOnTheDisk)
     }
     EXPECT_THAT(folder.TempFiles(), testing::IsEmpty());
 }
+
+TEST(DraftLines, AreMadeAgainByTheirSourceOnlyWhereTheyWouldGoToTheDisk)
+{
+    const CScratchFolder folder;
+    const CPixels small = RandomPage(300, 200, 1, 5);
+    const CPixels large = RandomPage(2000, 1200, 1, 3);
+    const struct {
+        const CPixels& Page;
+        bool IsHeightKnown;
+        bool IsMadeAgain;
+        bool IsInMemory;
+    } cases[] = {{small, true, false, true}, {large, true, true, false}, {large, false, false, false}};
+    for (const auto& [page, isHeightKnown, isMadeAgain, isInMemory] : cases) {
+        SCOPED_TRACE(testing::Message() << page.Width << " x " << page.Height << ", height known " << isHeightKnown);
+        const Bytes written = ToLines(page, Type::Gray8);
+        Bytes again = written;
+        std::ranges::reverse(again);
+        int madeAgain = 0;
+        CDraftLines lines;
+        lines.SetSource([&] {
+            ++madeAgain;
+            return std::make_unique<CBytesSourcePump>(again, 5000);
+        });
+        RunSink(lines.CreateWritePump({Type::Gray8, page.Width, isHeightKnown ? page.Height : UnknownHeight}), written);
+        EXPECT_EQ(lines.IsMadeAgain(), isMadeAgain);
+        EXPECT_EQ(lines.IsInMemory(), isInMemory);
+        EXPECT_EQ(folder.TempFiles().size(), isMadeAgain || isInMemory ? 0u : 1u);
+        EXPECT_EQ(lines.Layout().Height, page.Height);
+        for (int read = 1; read <= 2; ++read)
+            EXPECT_TRUE(RunSource(lines.CreateReadPump()) == (isMadeAgain ? again : written));
+        EXPECT_EQ(madeAgain, isMadeAgain ? 2 : 0);
+    }
+    EXPECT_THAT(folder.TempFiles(), testing::IsEmpty());
+}

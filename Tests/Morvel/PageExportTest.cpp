@@ -65,6 +65,22 @@ public:
     }
 };
 
+// While it lives, the temporary folder is one that does not exist, so that making a temporary file there fails.
+class CMissingTempFolder {
+public:
+    explicit CMissingTempFolder(const std::string& path)
+        : m_previous(std::getenv("TMPDIR"))
+    {
+        setenv("TMPDIR", path.c_str(), 1);
+    }
+    CMissingTempFolder(const CMissingTempFolder&) = delete;
+    CMissingTempFolder& operator=(const CMissingTempFolder&) = delete;
+    ~CMissingTempFolder() { setenv("TMPDIR", m_previous.c_str(), 1); }
+
+private:
+    std::string m_previous;
+};
+
 class PageExport : public testing::Test {
 protected:
     ~PageExport() override
@@ -449,6 +465,37 @@ TEST_F(PageExport, AGreyOrColourPageIsCodedOnceWhateverIsCorrected)
     const CJpegCodings before = CountJpegCodings();
     ExportPagePair(*pages.First, *pages.Second, m_target, Settings(Measure | Flags::Deskew | Flags::FilterDust));
     EXPECT_EQ(CountJpegCodings() - before, (CJpegCodings{.Encoded = 1, .Decoded = 1}));
+}
+
+TEST_F(PageExport, ALargeUncompressedPageIsReadAgainAndGivesWhatItsKeptLinesGive)
+{
+    // Too large for the lines that the first pass keeps in memory.
+    const CPixels text = TextPage(1500, 1500, 0.03);
+    for (const Type type : {Type::Gray8, Type::RGB}) {
+        WriteTiffPage(m_source, AsScanned(text, type), type);
+        for (const Flags flags : {Flags::None, Flags::Mirror, Flags::Invert | Flags::Mirror, Flags::AddPreview}) {
+            SCOPED_TRACE(Format("type %d, flags %x", ToNumber(type), ToNumber(flags)));
+            const CExportSettings settings = Settings(Measure | Flags::Deskew | Flags::FilterDust | flags);
+            // Lines that come from no file are kept in a temporary file from the first pass to the last.
+            const auto exportLines = [&] {
+                const auto page = CImageFile::Open(m_source);
+                ExportPumpToFile(page->CreateReadPipe(), page->Layout().ColorType, page->Layout().Size(), m_target,
+                                 settings);
+            };
+            exportLines();
+            ASSERT_GT(Directories().at(1).Size.cy, text.Height);
+            const Bytes kept = m_folder.Read("target.tif");
+
+            if (HasAll(flags, Flags::AddPreview)) {
+                ExportSource(settings); // the preview has a temporary file of its own
+            } else {
+                const CMissingTempFolder missing(m_folder.Path("missing"));
+                EXPECT_NE(ErrorKeyOf(exportLines), "");
+                ExportSource(settings);
+            }
+            EXPECT_TRUE(m_folder.Read("target.tif") == kept);
+        }
+    }
 }
 
 TEST_F(PageExport, TheGreyPageTurnsNoFurtherThanTheBlackAndWhiteOneCan)

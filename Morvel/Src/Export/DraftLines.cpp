@@ -35,8 +35,12 @@ public:
         : m_lines(lines)
         , m_layout(lines.m_layout.emplace(layout))
     {
-        if (GetKnownBytes(layout) > CDraftLines::InMemoryBytes)
-            MoveToDisk();
+        if (GetKnownBytes(layout) > CDraftLines::InMemoryBytes) {
+            if (lines.m_source)
+                lines.m_isMadeAgain = true;
+            else
+                MoveToDisk();
+        }
         SetInput(0, {MinBlockBytes, IsRunLength(layout) ? RunBytes : 1});
     }
 
@@ -46,10 +50,8 @@ public:
         if (input.empty())
             return ProcessResult::NothingMore;
 
-        if (!m_output.IsOpen() && !m_lines.AppendToMemory(input))
-            MoveToDisk();
-        if (m_output.IsOpen())
-            m_output.Write(input);
+        if (!m_lines.IsMadeAgain())
+            Keep(input);
 
         m_bytes += std::ssize(input);
         if (IsRunLength(m_layout))
@@ -67,6 +69,14 @@ public:
     }
 
 private:
+    void Keep(std::span<const uint8_t> bytes)
+    {
+        if (!m_output.IsOpen() && !m_lines.AppendToMemory(bytes))
+            MoveToDisk();
+        if (m_output.IsOpen())
+            m_output.Write(bytes);
+    }
+
     void MoveToDisk()
     {
         m_lines.m_file.Create(MorvelTempFilePrefix);
@@ -88,9 +98,17 @@ std::unique_ptr<CPump> CDraftLines::CreateWritePump(const CPageLayout& layout)
     return std::make_unique<CDraftLinesWritePump>(*this, layout);
 }
 
+void CDraftLines::SetSource(CLinesSource source)
+{
+    Assert(IsEmpty() && source);
+    m_source = std::move(source);
+}
+
 std::unique_ptr<CPump> CDraftLines::CreateReadPump() const
 {
-    if (!IsInMemory())
+    if (IsMadeAgain())
+        return m_source();
+    if (!m_file.IsEmpty())
         return std::make_unique<CReadPump>(m_file.Name());
     const CPageLayout& layout = Layout();
     const int unitBytes = IsRunLength(layout) ? RunBytes : GetRowBytes(layout.ColorType, layout.Width);

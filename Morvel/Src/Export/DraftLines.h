@@ -6,14 +6,19 @@
 #include "Pump.h"
 #include "TempFile.h"
 
+#include <functional>
 #include <optional>
+
+// Makes a page's lines anew, from the first, each time that it is called.
+using CLinesSource = std::function<std::unique_ptr<CPump>()>;
 
 // The lines of a page, kept uncompressed from the pass of an export that makes them to the one that codes them. Coding
 // a page only then saves the time of a second coding and, for JPEG, the loss of a second generation.
 //
 // The lines stay in memory up to InMemoryBytes. Beyond a small first block they move to one large page, when the system
 // grants it, so that filling that costs a single page fault, where ordinary pages would cost hundreds. A page known to
-// be larger goes to a temporary file from the start, and one that grows larger is moved there.
+// be larger goes to a temporary file from the start, and one that grows larger is moved there, unless a source can make
+// the lines again: they are then not kept at all.
 class CDraftLines {
 public:
     // The uncompressed lines that stay in memory: what one large page holds.
@@ -24,7 +29,12 @@ public:
     // A height that was unknown is there once the run that writes the lines is complete.
     const CPageLayout& Layout() const { return m_layout.value(); }
 
-    bool IsInMemory() const { return m_file.IsEmpty(); }
+    bool IsInMemory() const { return m_file.IsEmpty() && !m_isMadeAgain; }
+    bool IsMadeAgain() const { return m_isMadeAgain; }
+
+    // Lets the lines of a page known to pass InMemoryBytes come again from that source, which must make the very lines
+    // that the write pump takes, and outlive the lines. Before the write pump.
+    void SetSource(CLinesSource source);
 
     // Ends a pipe that delivers lines of that layout. The lines must be empty, and outlive the pump.
     std::unique_ptr<CPump> CreateWritePump(const CPageLayout& layout);
@@ -45,4 +55,6 @@ private:
     std::span<uint8_t> m_memory; // its first m_memoryBytes are the lines, unless the file has them
     int64_t m_memoryBytes = 0;
     CTempFile m_file;
+    CLinesSource m_source;
+    bool m_isMadeAgain = false;
 };

@@ -31,7 +31,7 @@ CPreparedFileDraft CDraftWriter::ExportColorPage(CExportSource source)
 {
     CPipe& pipe = m_run->AddSource(std::move(source.Pump));
     AddBinarizedCopyBranch(pipe, source.Layout);
-    AddColorPageWriter(pipe, source.Layout);
+    AddColorPageWriter(pipe, source.Layout, std::move(source.ReadAgain));
     return Run();
 }
 
@@ -50,13 +50,22 @@ CPreparedFileDraft CDraftWriter::ExportPagePair(CExportSource bilevel, CExportSo
     return Run();
 }
 
-void CDraftWriter::AddColorPageWriter(CPipe& pipe, CPageLayout layout)
+// The binarization passes the lines on unchanged, so those that reach the writer are the source's own unless they are
+// halved. Halving them a second time would cost more than the file that keeps the quarter of them that it leaves.
+void CDraftWriter::AddColorPageWriter(CPipe& pipe, CPageLayout layout, CLinesSource readAgain)
 {
-    if (IsAskedFor(PrepareImageFlags::LimitResolution))
-        pipe << CreateHalvingPump(layout, m_settings.ResolutionLimit);
+    if (IsAskedFor(PrepareImageFlags::LimitResolution)) {
+        std::unique_ptr<CPump> halving = CreateHalvingPump(layout, m_settings.ResolutionLimit);
+        if (halving != nullptr)
+            readAgain = nullptr;
+        pipe << std::move(halving);
+    }
     AddPreviewBranch(pipe, layout);
-    if (IsAskedFor(PrepareImageFlags::Deskew))
+    if (IsAskedFor(PrepareImageFlags::Deskew)) {
+        if (readAgain)
+            m_draft.ColorLines.SetSource(std::move(readAgain));
         return m_run->AddWriter(pipe, m_draft.ColorLines, layout);
+    }
     m_draft.Color = NewTempFileBeside(m_target);
     m_run->AddWriter(pipe, CImageFile::Create(m_draft.Color.Name(), layout, GetTiffEncoding(layout.ColorType)));
 }

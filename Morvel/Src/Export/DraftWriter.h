@@ -7,6 +7,9 @@
 struct CExportSource {
     std::unique_ptr<CPump> Pump;
     CPageLayout Layout;
+
+    // Reads the same grey or colour lines again, where that is cheaper than keeping them for the last pass; else empty.
+    CLinesSource ReadAgain;
 };
 
 // Reads a source once and writes the pages of a draft from it. The black-and-white copy, the preview and the
@@ -26,7 +29,7 @@ private:
 
     bool IsAskedFor(PrepareImageFlags flags) const { return HasAny(m_settings.Flags, flags); }
 
-    void AddColorPageWriter(CPipe& pipe, CPageLayout layout);
+    void AddColorPageWriter(CPipe& pipe, CPageLayout layout, CLinesSource readAgain = {});
     void AddBinarizedCopyBranch(CPipe& pipe, CPageLayout layout);
     void AddBilevelPageWriter(CPipe& pipe, const CPageLayout& layout, BilevelDraft draft);
     void AddPreviewBranch(CPipe& pipe, CPageLayout layout);

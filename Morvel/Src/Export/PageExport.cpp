@@ -1,5 +1,5 @@
 // An export has three stages. The source is turned, mirrored and inverted as it is read (here). One pass writes each
-// page into a temporary file and measures the black-and-white one (CDraftWriter). The pages are then corrected by that
+// page into a draft and measures the black-and-white one (CDraftWriter). The pages are then corrected by that
 // measurement and joined (FinishPreparedFile).
 
 #include "PageExport.h"
@@ -58,7 +58,7 @@ CExportSource MirrorAndInvert(std::unique_ptr<CCompoundPump> turned, const CPage
         turned->AddChild(CreateMirrorPump(layout));
     if (transformation.IsInverted())
         turned->AddChild(CreateInvertPump(layout));
-    return {std::move(turned), layout};
+    return {std::move(turned), layout, {}};
 }
 
 CExportSource CreateTransformedReadPump(const CImageFile& page, const CResolution& resolution,
@@ -73,6 +73,16 @@ CExportSource CreateTransformedReadPump(const CImageFile& page, const CResolutio
         pump->AddChild(CreateRotatedReadPump(page, layout, GetTurnBeforeMirror(transformation)));
     pump->AddChild(CreateConvertPump(layout, GetWorkingType(layout.ColorType)));
     return MirrorAndInvert(std::move(pump), layout, transformation);
+}
+
+// The last pass may read the grey or colour lines of a large page from the source again, in place of the temporary file
+// that the first pass would write them into (CDraftLines keeps a small page in memory all the same). They are the same
+// lines: the page stays open until the export ends, and its share mode keeps writers away. A page stored uncompressed
+// has just been read, so reading it again costs what reading that file back would, and the writing is saved. One that
+// must be decoded again, or turned, which reads all of it into memory, costs more than the file, and keeps it.
+bool IsCheaperToReadAgain(const CImageFile& page, const CImageTransformation& transformation)
+{
+    return page.Encoding().Compression == ImageCompression::None && transformation.Rotation() == ImageRotation::None;
 }
 
 bool HasColorPage(const CPageLayout& source, const CExportSettings& settings)
@@ -120,8 +130,14 @@ void ExportPage(const CImageFile& page, const CUnicodeString& fileName, const CE
 {
     AssertSettings(settings);
     const CImageTransformation transformation = AddSettings(GetOrientationTransformation(page).Inverse(), settings);
-    ExportPreparedPump(CreateTransformedReadPump(page, GetSourceResolution(settings, transformation), transformation),
-                       fileName, settings);
+    const CResolution resolution = GetSourceResolution(settings, transformation);
+    CExportSource source = CreateTransformedReadPump(page, resolution, transformation);
+    if (IsCheaperToReadAgain(page, transformation)) {
+        source.ReadAgain = [&page, resolution, transformation] {
+            return CreateTransformedReadPump(page, resolution, transformation).Pump;
+        };
+    }
+    ExportPreparedPump(std::move(source), fileName, settings);
 }
 
 void ExportPagePair(const CImageFile& bilevelPage, const CImageFile& colorPage, const CUnicodeString& fileName,
