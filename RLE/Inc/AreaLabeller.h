@@ -100,7 +100,7 @@ private:
         const int y = m_row;
         const CAreaRun* above = m_above.Data();
         CAreaRun* record = m_current.Data();
-        for (const CRun run : runs) {
+        for (const CRun& run : runs) {
             while (above->Run.End < run.Start)
                 CloseIfComplete(*above++, collector);
 
