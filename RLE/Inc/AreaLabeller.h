@@ -100,7 +100,7 @@ private:
         const int y = m_row;
         const CAreaRun* above = m_above.Data();
         CAreaRun* record = m_current.Data();
-        for (const CRun run : runs) {
+        for (const CRun& run : runs) {
             while (above->Run.End < run.Start)
                 CloseIfComplete(*above++, collector);
 
@@ -124,6 +124,7 @@ private:
             node->Bounds.right = std::max<int>(node->Bounds.right, run.End);
             node->Bounds.bottom = y + 1;
             node->PixelCount += run.Length();
+
             node->LastRun = record;
             collector.AddRunToArea(*node, run, y, overlap);
             *record++ = {run, node};
@@ -146,6 +147,8 @@ private:
     {
         if (&other == &root)
             return;
+        // Only an area that has a run on this line can be named by the records of this line.
+        m_hasRecordsOfJoined |= other.Bounds.bottom > m_row;
         root.Bounds = UnionRect(root.Bounds, other.Bounds);
         root.PixelCount += other.PixelCount;
         collector.JoinAreas(root, other);
@@ -166,11 +169,14 @@ private:
         }
     }
 
-    // Leaves only roots in the runs of this line, so that the joined areas can go.
+    // Leaves only roots in the runs of this line, so that the joined areas can go. Most joins meet an area in the line
+    // above before it has a run on this one, and then no record names it.
     void FoldJoinedAreas()
     {
-        for (CAreaRun* record = m_current.Data(); record->Node != nullptr; ++record)
-            record->Node = RootOf(record->Node);
+        if (std::exchange(m_hasRecordsOfJoined, false)) {
+            for (CAreaRun* record = m_current.Data(); record->Node != nullptr; ++record)
+                record->Node = RootOf(record->Node);
+        }
         while (m_lastJoined != nullptr)
             m_pool.Free(std::exchange(m_lastJoined, m_lastJoined->PreviousJoined));
     }
@@ -179,6 +185,7 @@ private:
     CArray<CAreaRun> m_above;
     CArray<CAreaRun> m_current;
     CNode* m_lastJoined = nullptr;
+    bool m_hasRecordsOfJoined = false;
     int m_row = 0;
     int64_t m_areasBegun = 0;
 };

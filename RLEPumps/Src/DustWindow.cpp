@@ -19,8 +19,10 @@ void CDustWindow::AbsorbLine(std::span<const CRun> runs)
 {
     DropWrittenRuns();
     m_runs.SetSize(m_runs.Size() + std::ssize(runs) + 1);
+    m_nextHeld = &HeldRun(m_nextRun);
     m_labeller.LabelLine(runs, *this);
-    HeldRun(m_nextRun++) = {RLETerminator, {}, CFilterDustCA::NoRun};
+    *m_nextHeld = {RLETerminator, {}, CFilterDustCA::NoRun};
+    ++m_nextRun;
     ++m_linesAbsorbed;
 }
 
@@ -46,7 +48,7 @@ CRun* CDustWindow::WriteLine(CRun* output)
 void CDustWindow::AddRunToArea(CFilterDustCA& area, CRun run, int, int)
 {
     const int64_t number = m_nextRun++;
-    HeldRun(number) = {run, {}, area.LastHeldRun};
+    *m_nextHeld++ = {run, {}, area.LastHeldRun};
     area.LastHeldRun = number;
     if (area.FirstHeldRun == CFilterDustCA::NoRun)
         area.FirstHeldRun = number;

@@ -55,6 +55,7 @@ private:
     int m_firstUnwritten = 0;
     int64_t m_runsDropped = 0;
     int64_t m_nextRun = 0;
+    CHeldRun* m_nextHeld = nullptr; // where the next run of the line being absorbed goes
     int m_linesAbsorbed = 0;
     int m_linesWritten = 0;
     bool m_hasInputEnded = false;

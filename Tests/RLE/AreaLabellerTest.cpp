@@ -17,6 +17,7 @@ struct COverlapArea : CConnectedArea {
 
 struct CFactsCollector {
     std::multiset<AreaFacts> Areas;
+    std::vector<AreaFacts> Closed; // in the order of the calls
     std::set<const COverlapArea*> Records;
 
     static void AddRunToArea(COverlapArea& area, CRun, int, int overlap) { area.Overlap += overlap; }
@@ -26,6 +27,7 @@ struct CFactsCollector {
     {
         const auto [left, top, right, bottom] = area.Bounds;
         Areas.insert({left, top, right, bottom, area.PixelCount, area.Overlap});
+        Closed.push_back({left, top, right, bottom, area.PixelCount, area.Overlap});
         Records.insert(&area);
     }
 };
@@ -52,6 +54,27 @@ std::multiset<AreaFacts> FloodFill(const CPixels& page)
     return areas;
 }
 
+// An area is complete once the line below has passed the last run of its lowest row, so they close in that order.
+std::vector<AreaFacts> FloodFillInClosingOrder(const CPixels& page)
+{
+    std::vector<std::pair<CPoint, AreaFacts>> areas;
+    for (const auto& [bounds, pixels] : FindAreas(page)) {
+        int lastX = 0;
+        for (const CPoint at : pixels) {
+            if (at.y == bounds.bottom - 1)
+                lastX = std::max(lastX, at.x);
+        }
+        const auto overlap = std::ranges::count_if(pixels, [&](CPoint at) { return page.IsBlack(at.x, at.y - 1); });
+        areas.push_back({{lastX, bounds.bottom},
+                         {bounds.left, bounds.top, bounds.right, bounds.bottom, std::ssize(pixels), overlap}});
+    }
+    std::ranges::sort(areas, {}, [](const auto& area) { return std::pair(area.first.y, area.first.x); });
+    std::vector<AreaFacts> facts;
+    for (const auto& area : areas)
+        facts.push_back(area.second);
+    return facts;
+}
+
 } // namespace
 
 TEST(AreaLabeller, FindsTheAreasThatAFloodFillFinds)
@@ -63,6 +86,16 @@ TEST(AreaLabeller, FindsTheAreasThatAFloodFillFinds)
             EXPECT_EQ(Label(page).Areas, FloodFill(page)) << "width " << width << ", black share " << blackShare;
         }
     }
+}
+
+TEST(AreaLabeller, ClosesEachAreaOnceTheNextLineHasPassedItsLastRun)
+{
+    for (const double blackShare : {0.1, 0.4, 0.6}) {
+        const CPixels page = RandomBilevelPage(60, 80, blackShare, 3);
+        EXPECT_EQ(Label(page).Closed, FloodFillInClosingOrder(page)) << "black share " << blackShare;
+    }
+    const CPixels text = TextPage(400, 300, 0.02);
+    EXPECT_EQ(Label(text).Closed, FloodFillInClosingOrder(text));
 }
 
 TEST(AreaLabeller, NeedsNoMoreRecordsThanTwoLinesHaveRuns)
