@@ -69,16 +69,59 @@ CRun* MapRuns(RLELine lines, CRun* output, int lineCount, Function map)
     return output;
 }
 
-// The compiler vectorizes neither IsTerminator nor a bit_cast of the run.
+// The compiler vectorizes neither IsTerminator nor a bit_cast of the run, but it does compare the run as a word.
+constexpr uint32_t TerminatorWord = std::bit_cast<uint32_t>(RLETerminator);
+
+uint32_t RunWord(const CRun& run)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, &run, sizeof(word));
+    return word;
+}
+
 VECTORIZED int CountTerminators(std::span<const CRun> block)
 {
     int count = 0;
-    for (const CRun& run : block) {
-        uint32_t word = 0;
-        std::memcpy(&word, &run, sizeof(word));
-        count += word == std::bit_cast<uint32_t>(RLETerminator);
-    }
+    for (const CRun& run : block)
+        count += RunWord(run) == TerminatorWord;
     return count;
+}
+
+// A search looks at so many runs at once, since the compiler vectorizes no loop that leaves early.
+constexpr int SearchedRuns = 64;
+
+// The first terminator among the runs, or their count.
+int FindTerminator(const CRun* runs, int count)
+{
+    int first = count;
+    for (int i = 0; i < count; ++i) {
+        const int candidate = RunWord(runs[i]) == TerminatorWord ? i : count;
+        first = std::min(first, candidate);
+    }
+    return first;
+}
+
+// Just beyond the terminator of that many lines, or beyond the block when it holds fewer. Groups of runs that hold
+// fewer terminators than are still wanted are passed by their count.
+VECTORIZED size_t PassTerminators(std::span<const CRun> block, int lineCount)
+{
+    size_t position = 0;
+    while (lineCount > 0 && position < block.size()) {
+        const int count = static_cast<int>(std::min<size_t>(block.size() - position, SearchedRuns));
+        const CRun* const group = &block[position];
+        if (lineCount > 1) {
+            const int terminators = CountTerminators({group, static_cast<size_t>(count)});
+            if (terminators < lineCount) {
+                lineCount -= terminators;
+                position += count;
+                continue;
+            }
+        }
+        const int first = count == SearchedRuns ? FindTerminator(group, SearchedRuns) : FindTerminator(group, count);
+        position += first + (first < count);
+        lineCount -= first < count;
+    }
+    return lineCount > 0 ? block.size() + 1 : position;
 }
 
 } // namespace
@@ -92,10 +135,8 @@ CRLELines RLECountLines(std::span<const CRun> block)
 
 const CRun* RLESkipLines(std::span<const CRun> block, int lineCount)
 {
-    size_t position = 0;
-    for (; lineCount > 0 && position < block.size(); ++position)
-        lineCount -= block[position].IsTerminator();
-    return lineCount > 0 ? nullptr : block.data() + position;
+    const size_t position = PassTerminators(block, lineCount);
+    return position > block.size() ? nullptr : block.data() + position;
 }
 
 bool RLEIsValidLines(RLELine lines, int width, int lineCount)
