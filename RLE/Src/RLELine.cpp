@@ -124,6 +124,67 @@ VECTORIZED size_t PassTerminators(std::span<const CRun> block, int lineCount)
     return lineCount > 0 ? block.size() + 1 : position;
 }
 
+// A run of more than that many pixels, or a terminator.
+bool IsKept(uint32_t word, int maxLength)
+{
+    const int start = static_cast<int>(word & 0xFFFF);
+    const int end = static_cast<int>(word >> 16);
+    return word == TerminatorWord || (end - start > maxLength && start < end);
+}
+
+// The first run that is kept among those of a group, or their count.
+int FindKeptRun(const CRun* runs, int count, int maxLength)
+{
+    int first = count;
+    for (int i = 0; i < count; ++i) {
+        const int candidate = IsKept(RunWord(runs[i]), maxLength) ? i : count;
+        first = std::min(first, candidate);
+    }
+    return first;
+}
+
+// The first run that is kept, or the size of the block. The search stops at the first group that holds one.
+VECTORIZED size_t FindKeptRun(std::span<const CRun> block, int maxLength)
+{
+    size_t position = 0;
+    for (; position < block.size(); position += SearchedRuns) {
+        const int count = static_cast<int>(std::min<size_t>(block.size() - position, SearchedRuns));
+        const int first = count == SearchedRuns ? FindKeptRun(&block[position], SearchedRuns, maxLength)
+                                                : FindKeptRun(&block[position], count, maxLength);
+        if (first < count)
+            return position + first;
+    }
+    return block.size();
+}
+
+// Each half of the word moves alike, and wraps as MakeRun does.
+uint32_t ShiftWord(uint32_t word, int shift)
+{
+    const uint32_t start = (word + static_cast<uint32_t>(shift)) & 0xFFFF;
+    const uint32_t end = ((word >> 16) + static_cast<uint32_t>(shift)) & 0xFFFF;
+    return start | end << 16;
+}
+
+VECTORIZED int CountRunsEmptiedByShift(std::span<const CRun> lines, int shift)
+{
+    int count = 0;
+    for (const CRun& run : lines) {
+        const uint32_t word = RunWord(run);
+        const uint32_t shifted = ShiftWord(word, shift);
+        count += word != TerminatorWord && static_cast<int>(shifted & 0xFFFF) >= static_cast<int>(shifted >> 16);
+    }
+    return count;
+}
+
+VECTORIZED void ShiftRunsInPlace(std::span<CRun> lines, int shift)
+{
+    for (CRun& run : lines) {
+        const uint32_t word = RunWord(run);
+        const uint32_t shifted = word == TerminatorWord ? word : ShiftWord(word, shift);
+        std::memcpy(&run, &shifted, sizeof(shifted));
+    }
+}
+
 } // namespace
 
 CRLELines RLECountLines(std::span<const CRun> block)
@@ -214,15 +275,36 @@ CRun* RLEShiftLines(RLELine lines, CRun* output, int shift, int lineCount)
     return MapRuns(lines, output, lineCount, [=](CRun run) { return MakeRun(run.Start + shift, run.End + shift); });
 }
 
+// Where no run wraps to nothing, each moves where it is; the rare lines where one does take the way above.
+CRun* RLEShiftLines(std::span<const CRun> lines, CRun* output, int shift)
+{
+    if (CountRunsEmptiedByShift(lines, shift) != 0)
+        return RLEShiftLines(lines.data(), output, shift, CountTerminators(lines));
+    Assert(lines.empty() || shift >= -lines.front().Start);
+    CRun* const end = RLECopyRuns(lines, output);
+    ShiftRunsInPlace({output, end}, shift);
+    return end;
+}
+
 CRun* RLERemapLines(RLELine lines, CRun* output, std::span<const int32_t> positions, int lineCount)
 {
     return MapRuns(lines, output, lineCount,
                    [=](CRun run) { return MakeRun(positions[run.Start], positions[run.End]); });
 }
 
-CRun* RLEDropBlackRuns(RLELine lines, CRun* output, int maxLength, int lineCount)
+// The terminators stay and the runs that are kept follow one another, so the lines are filtered as one stretch. Few
+// runs are long, so those that are dropped are mostly passed by in a vectorized search for the next one that is kept.
+CRun* RLEDropBlackRuns(std::span<const CRun> lines, CRun* output, int maxLength)
 {
-    return MapRuns(lines, output, lineCount, [=](CRun run) { return run.Length() > maxLength ? run : CRun{}; });
+    for (size_t position = 0; position < lines.size(); ++position) {
+        if (!IsKept(RunWord(lines[position]), maxLength)) {
+            position += FindKeptRun(lines.subspan(position), maxLength);
+            if (position == lines.size())
+                break;
+        }
+        *output++ = lines[position];
+    }
+    return output;
 }
 
 CRun* RLEFillWhiteGaps(RLELine lines, CRun* output, int maxLength, int lineCount)
