@@ -132,8 +132,11 @@ CRun* RLECopyRuns(std::span<const CRun> runs, CRun* output);
 CRun* RLECopyLines(RLELine lines, CRun* output, int lineCount);
 CRun* RLECropLines(RLELine lines, int left, int right, CRun* output, int shift, int lineCount);
 CRun* RLEShiftLines(RLELine lines, CRun* output, int shift, int lineCount);
+// Of whole lines, as the one above.
+CRun* RLEShiftLines(std::span<const CRun> lines, CRun* output, int shift);
 CRun* RLERemapLines(RLELine lines, CRun* output, std::span<const int32_t> positions, int lineCount);
-CRun* RLEDropBlackRuns(RLELine lines, CRun* output, int maxLength, int lineCount);
+// Of whole lines.
+CRun* RLEDropBlackRuns(std::span<const CRun> lines, CRun* output, int maxLength);
 CRun* RLEFillWhiteGaps(RLELine lines, CRun* output, int maxLength, int lineCount);
 
 enum class BitmapPolarity { BlackIsOne = 0, BlackIsZero = 1 };

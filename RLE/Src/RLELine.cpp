@@ -69,16 +69,120 @@ CRun* MapRuns(RLELine lines, CRun* output, int lineCount, Function map)
     return output;
 }
 
-// The compiler vectorizes neither IsTerminator nor a bit_cast of the run.
+// The compiler vectorizes neither IsTerminator nor a bit_cast of the run, but it does compare the run as a word.
+constexpr uint32_t TerminatorWord = std::bit_cast<uint32_t>(RLETerminator);
+
+uint32_t RunWord(const CRun& run)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, &run, sizeof(word));
+    return word;
+}
+
 VECTORIZED int CountTerminators(std::span<const CRun> block)
 {
     int count = 0;
-    for (const CRun& run : block) {
-        uint32_t word = 0;
-        std::memcpy(&word, &run, sizeof(word));
-        count += word == std::bit_cast<uint32_t>(RLETerminator);
+    for (const CRun& run : block)
+        count += RunWord(run) == TerminatorWord;
+    return count;
+}
+
+// A search looks at so many runs at once, since the compiler vectorizes no loop that leaves early.
+constexpr int SearchedRuns = 64;
+
+// The first terminator among the runs, or their count.
+int FindTerminator(const CRun* runs, int count)
+{
+    int first = count;
+    for (int i = 0; i < count; ++i) {
+        const int candidate = RunWord(runs[i]) == TerminatorWord ? i : count;
+        first = std::min(first, candidate);
+    }
+    return first;
+}
+
+// Just beyond the terminator of that many lines, or beyond the block when it holds fewer. Groups of runs that hold
+// fewer terminators than are still wanted are passed by their count.
+VECTORIZED size_t PassTerminators(std::span<const CRun> block, int lineCount)
+{
+    size_t position = 0;
+    while (lineCount > 0 && position < block.size()) {
+        const int count = static_cast<int>(std::min<size_t>(block.size() - position, SearchedRuns));
+        const CRun* const group = &block[position];
+        if (lineCount > 1) {
+            const int terminators = CountTerminators({group, static_cast<size_t>(count)});
+            if (terminators < lineCount) {
+                lineCount -= terminators;
+                position += count;
+                continue;
+            }
+        }
+        const int first = count == SearchedRuns ? FindTerminator(group, SearchedRuns) : FindTerminator(group, count);
+        position += first + (first < count);
+        lineCount -= first < count;
+    }
+    return lineCount > 0 ? block.size() + 1 : position;
+}
+
+// A run of more than that many pixels, or a terminator.
+bool IsKept(uint32_t word, int maxLength)
+{
+    const int start = static_cast<int>(word & 0xFFFF);
+    const int end = static_cast<int>(word >> 16);
+    return word == TerminatorWord || (end - start > maxLength && start < end);
+}
+
+// The first run that is kept among those of a group, or their count.
+int FindKeptRun(const CRun* runs, int count, int maxLength)
+{
+    int first = count;
+    for (int i = 0; i < count; ++i) {
+        const int candidate = IsKept(RunWord(runs[i]), maxLength) ? i : count;
+        first = std::min(first, candidate);
+    }
+    return first;
+}
+
+// The first run that is kept, or the size of the block. The search stops at the first group that holds one.
+VECTORIZED size_t FindKeptRun(std::span<const CRun> block, int maxLength)
+{
+    size_t position = 0;
+    for (; position < block.size(); position += SearchedRuns) {
+        const int count = static_cast<int>(std::min<size_t>(block.size() - position, SearchedRuns));
+        const int first = count == SearchedRuns ? FindKeptRun(&block[position], SearchedRuns, maxLength)
+                                                : FindKeptRun(&block[position], count, maxLength);
+        if (first < count)
+            return position + first;
+    }
+    return block.size();
+}
+
+// Each half of the word moves alike, and wraps as MakeRun does.
+uint32_t ShiftWord(uint32_t word, int shift)
+{
+    const uint32_t start = (word + static_cast<uint32_t>(shift)) & 0xFFFF;
+    const uint32_t end = ((word >> 16) + static_cast<uint32_t>(shift)) & 0xFFFF;
+    return start | end << 16;
+}
+
+VECTORIZED int CountRunsEmptiedByShift(std::span<const CRun> lines, int shift)
+{
+    int count = 0;
+    for (const CRun& run : lines) {
+        const uint32_t word = RunWord(run);
+        const uint32_t shifted = ShiftWord(word, shift);
+        count += word != TerminatorWord && static_cast<int>(shifted & 0xFFFF) >= static_cast<int>(shifted >> 16);
     }
     return count;
+}
+
+VECTORIZED void ShiftRunsInPlace(std::span<CRun> lines, int shift)
+{
+    for (CRun& run : lines) {
+        const uint32_t word = RunWord(run);
+        const uint32_t shifted = word == TerminatorWord ? word : ShiftWord(word, shift);
+        std::memcpy(&run, &shifted, sizeof(shifted));
+    }
 }
 
 } // namespace
@@ -92,10 +196,8 @@ CRLELines RLECountLines(std::span<const CRun> block)
 
 const CRun* RLESkipLines(std::span<const CRun> block, int lineCount)
 {
-    size_t position = 0;
-    for (; lineCount > 0 && position < block.size(); ++position)
-        lineCount -= block[position].IsTerminator();
-    return lineCount > 0 ? nullptr : block.data() + position;
+    const size_t position = PassTerminators(block, lineCount);
+    return position > block.size() ? nullptr : block.data() + position;
 }
 
 bool RLEIsValidLines(RLELine lines, int width, int lineCount)
@@ -173,15 +275,36 @@ CRun* RLEShiftLines(RLELine lines, CRun* output, int shift, int lineCount)
     return MapRuns(lines, output, lineCount, [=](CRun run) { return MakeRun(run.Start + shift, run.End + shift); });
 }
 
+// Where no run wraps to nothing, each moves where it is; the rare lines where one does take the way above.
+CRun* RLEShiftLines(std::span<const CRun> lines, CRun* output, int shift)
+{
+    if (CountRunsEmptiedByShift(lines, shift) != 0)
+        return RLEShiftLines(lines.data(), output, shift, CountTerminators(lines));
+    Assert(lines.empty() || shift >= -lines.front().Start);
+    CRun* const end = RLECopyRuns(lines, output);
+    ShiftRunsInPlace({output, end}, shift);
+    return end;
+}
+
 CRun* RLERemapLines(RLELine lines, CRun* output, std::span<const int32_t> positions, int lineCount)
 {
     return MapRuns(lines, output, lineCount,
                    [=](CRun run) { return MakeRun(positions[run.Start], positions[run.End]); });
 }
 
-CRun* RLEDropBlackRuns(RLELine lines, CRun* output, int maxLength, int lineCount)
+// The terminators stay and the runs that are kept follow one another, so the lines are filtered as one stretch. Few
+// runs are long, so those that are dropped are mostly passed by in a vectorized search for the next one that is kept.
+CRun* RLEDropBlackRuns(std::span<const CRun> lines, CRun* output, int maxLength)
 {
-    return MapRuns(lines, output, lineCount, [=](CRun run) { return run.Length() > maxLength ? run : CRun{}; });
+    for (size_t position = 0; position < lines.size(); ++position) {
+        if (!IsKept(RunWord(lines[position]), maxLength)) {
+            position += FindKeptRun(lines.subspan(position), maxLength);
+            if (position == lines.size())
+                break;
+        }
+        *output++ = lines[position];
+    }
+    return output;
 }
 
 CRun* RLEFillWhiteGaps(RLELine lines, CRun* output, int maxLength, int lineCount)

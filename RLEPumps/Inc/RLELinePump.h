@@ -36,6 +36,9 @@ protected:
 
     int Width() const { return m_width; }
 
+    // The end of the lines that TransformLines is given, up to which it may read their runs ahead.
+    const CRun* LinesEnd() const { return m_linesEnd; }
+
 private:
     ProcessResult ProcessInPlace();
     ProcessResult ProcessSeparately();
@@ -43,4 +46,5 @@ private:
 
     int m_width;
     OutputMode m_mode;
+    const CRun* m_linesEnd = nullptr;
 };

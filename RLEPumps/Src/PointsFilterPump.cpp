@@ -1,6 +1,9 @@
 #include "PointsFilterPump.h"
 
 #include "RLELine.h"
+#include "Vectorized.h"
+
+#include <cstring>
 
 namespace {
 
@@ -17,10 +20,31 @@ bool IsTouched(CRun run, RLELine& neighbour)
     return neighbour->Start <= run.End;
 }
 
+// The first run of one pixel or less, or the number of runs. The compiler vectorizes the search, which has no early
+// exit, as it reads each run as a word.
+VECTORIZED size_t FindPoint(std::span<const CRun> runs)
+{
+    const int count = static_cast<int>(runs.size());
+    int first = count;
+    for (int i = 0; i < count; ++i) {
+        uint32_t word = 0;
+        std::memcpy(&word, &runs[i], sizeof(word));
+        const int candidate = static_cast<int>(word >> 16) - static_cast<int>(word & 0xFFFF) <= 1 ? i : count;
+        first = std::min(first, candidate);
+    }
+    return static_cast<size_t>(first);
+}
+
+// Longer runs pass as they are, so only the points ask the neighbours.
 CRun* FilterLine(RLELine above, std::span<const CRun> runs, RLELine below, CRun* output)
 {
-    for (const CRun run : runs) {
-        if (run.Length() > 1 || IsTouched(run, above) || IsTouched(run, below))
+    for (size_t point = 0; !runs.empty(); runs = runs.subspan(point + 1)) {
+        point = FindPoint(runs);
+        output = RLECopyRuns(runs.first(point), output);
+        if (point == runs.size())
+            break;
+        const CRun run = runs[point];
+        if (IsTouched(run, above) || IsTouched(run, below))
             *output++ = run;
     }
     *output++ = RLETerminator;
@@ -55,8 +79,8 @@ ProcessResult CPointsFilterPump::Process()
     RLELine above = lines.Begin;
     RLELine line = m_hasLineAbove ? RLENextLine(above) : lines.Begin;
     while (line != lines.End) {
-        RLELine next = line;
-        const auto runs = RLETakeLine(next);
+        const RLELine next = RLESkipLines({line, lines.End}, 1);
+        const std::span<const CRun> runs(line, next - 1);
         if ((next == lines.End && !isPageEnd) || RLEBytes(outputBegin, output) + RLEBytes(line, next) > room)
             break;
 

@@ -25,6 +25,7 @@ ProcessResult CRLELinePump::ProcessInPlace()
     if (lines.Count == 0)
         return ProcessResult::NothingMore;
 
+    m_linesEnd = lines.End;
     const CRun* const outputEnd = TransformLines(lines.Begin, AsRuns(output), lines.Count);
     Consume(0, lines.Bytes());
     Commit(0, RLEBytes(AsRuns(output), outputEnd));
@@ -46,6 +47,7 @@ ProcessResult CRLELinePump::ProcessSeparately()
         return ProcessResult::NothingMore;
 
     CRun* const output = AsRuns(OutputPtr(0));
+    m_linesEnd = lines.End;
     const int outputBytes = RLEBytes(output, TransformLines(lines.Begin, output, lines.Count));
     Assert(outputBytes <= room);
     Consume(0, lines.Bytes());

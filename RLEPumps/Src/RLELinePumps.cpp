@@ -63,9 +63,9 @@ CRLEBlackFilter::CRLEBlackFilter(int width, int maxLength)
 {
 }
 
-CRun* CRLEBlackFilter::TransformLines(RLELine lines, CRun* output, int lineCount)
+CRun* CRLEBlackFilter::TransformLines(RLELine lines, CRun* output, int /*lineCount*/)
 {
-    return RLEDropBlackRuns(lines, output, m_maxLength, lineCount);
+    return RLEDropBlackRuns({lines, LinesEnd()}, output, m_maxLength);
 }
 
 CRLEWhiteFilter::CRLEWhiteFilter(int width, int maxLength)

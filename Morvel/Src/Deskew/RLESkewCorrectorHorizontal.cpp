@@ -19,9 +19,9 @@ CRun* CRLESkewCorrectorHorizontal::TransformLines(RLELine lines, CRun* output, i
     Assert(lineCount <= m_height - m_linesDone);
     for (int i = 0; i < lineCount; ++i) {
         const int shift = static_cast<int>(m_geometry.LineShift(m_linesDone++));
-        CRun* const end = RLEShiftLines(lines, output, shift, 1);
-        lines += end - output;
-        output = end;
+        const RLELine next = RLESkipLines({lines, LinesEnd()}, 1);
+        output = RLEShiftLines({lines, next}, output, shift);
+        lines = next;
     }
     return output;
 }

@@ -35,11 +35,38 @@ int FirstColumnWidth(int width, int height, const CResolution& resolution)
 }
 
 // Adds |left[i] - right[i + 1]| to sums[i].
-VECTORIZED void AddDifferences(const int32_t* __restrict left, const int32_t* __restrict right,
-                               uint32_t* __restrict sums, int vectorCount)
+void AddDifferences(const int32_t* __restrict left, const int32_t* __restrict right, uint32_t* __restrict sums,
+                    int vectorCount)
 {
     for (int i = 0; i < vectorCount * VectorLanes; ++i)
         sums[i] += std::abs(left[i] - right[i + 1]);
+}
+
+// The rows of a ring of profiles. The newest is that of the line, and each shift up to the given one reaches an
+// earlier line.
+struct CProfileRing {
+    const int32_t* Rows;
+    int RowSize;
+    int RowCount;
+    int Newest;
+
+    const int32_t* Row(int age) const
+    {
+        return Rows + (Newest >= age ? Newest - age : Newest - age + RowCount) * RowSize;
+    }
+};
+
+// Adds the differences of the newest line with itself to the middle row of sums, and with each earlier line to the rows
+// of its shift on either side, in one call.
+VECTORIZED void AddLineDifferences(const CProfileRing& ring, int shiftCount, uint32_t* middleRow, int vectorCount)
+{
+    const int32_t* const line = ring.Row(0);
+    AddDifferences(line, line, middleRow, vectorCount);
+    for (int shift = 1; shift <= shiftCount; ++shift) {
+        const int32_t* const earlier = ring.Row(shift);
+        AddDifferences(line, earlier, middleRow - shift * ring.RowSize, vectorCount);
+        AddDifferences(earlier, line, middleRow + shift * ring.RowSize, vectorCount);
+    }
 }
 
 } // namespace
@@ -77,13 +104,9 @@ void CStrokeProfiles::AddLine(std::span<const CRun> runs)
     for (int column = 0; column < m_columnCount; ++column)
         m_strokeCounts[column] += profile[column];
 
-    const int vectorCount = CeilDiv(m_columnCount - 1, VectorLanes);
-    AddDifferences(profile, profile, &m_differences[RowStart(m_maxShift)], vectorCount);
-    for (int shift = 1; shift <= std::min(m_maxShift, y); ++shift) {
-        const int32_t* const earlier = Profile(y - shift);
-        AddDifferences(profile, earlier, &m_differences[RowStart(m_maxShift - shift)], vectorCount);
-        AddDifferences(earlier, profile, &m_differences[RowStart(m_maxShift + shift)], vectorCount);
-    }
+    const CProfileRing ring{m_profiles.Data(), m_rowSize, m_maxShift + 1, y % (m_maxShift + 1)};
+    AddLineDifferences(ring, std::min(m_maxShift, y), &m_differences[RowStart(m_maxShift)],
+                       CeilDiv(m_columnCount - 1, VectorLanes));
 }
 
 // A run is split at the first edge that it crosses, so even a long one counts in two columns at most.
