@@ -194,6 +194,6 @@ const CChangeLine& CCcittLineDecoder::EndLine(Position* end, bool hasEmptyRuns)
 {
     m_bits.CheckNotBeyondEnd();
     m_coding.SetEnd(end, hasEmptyRuns);
-    std::swap(m_reference, m_coding);
+    m_reference.Swap(m_coding);
     return m_reference;
 }

@@ -72,3 +72,12 @@ int CChangeLine::WriteRuns(uint8_t* output) const
     std::memcpy(output + runBytes, &RLETerminator, RunBytes);
     return runBytes + RunBytes;
 }
+
+void CChangeLine::Swap(CChangeLine& other) noexcept
+{
+    std::swap(m_count, other.m_count);
+    m_positions.Swap(other.m_positions);
+    std::swap(m_hasEmptyRuns, other.m_hasEmptyRuns);
+    std::swap(m_nonEmptyCount, other.m_nonEmptyCount);
+    m_nonEmpty.Swap(other.m_nonEmpty);
+}

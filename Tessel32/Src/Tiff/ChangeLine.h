@@ -35,6 +35,9 @@ public:
     // Writes a run-length line, and returns its bytes.
     int WriteRuns(uint8_t* output) const;
 
+    // Of two lines of the same width, as a coder goes from one line to the next.
+    void Swap(CChangeLine& other) noexcept;
+
 private:
     void DropEmptyRuns();
 

@@ -49,7 +49,7 @@ uint8_t* CG4LineEncoder::EncodeLine(std::span<const CRun> runs, uint8_t* output)
     m_coding.SetRuns(runs);
     const CCcittWriter writer = EncodeModes({output, m_pending}, m_reference.Begin(), m_coding.Begin(), m_width);
     m_pending = writer.Pending();
-    std::swap(m_reference, m_coding);
+    m_reference.Swap(m_coding);
     return writer.Output();
 }
 
