@@ -1,11 +1,14 @@
 #include "G4LineEncoder.h"
 
+#include "Vectorized.h"
+
 namespace {
 
 using Position = CChangeLine::Position;
 
-// The names a0, a1, b1 and b2 are those of T.4. The writer goes by value, to stay in registers.
-CCcittWriter EncodeModes(CCcittWriter writer, const Position* b1, const Position* const begin, int width)
+// The names a0, a1, b1 and b2 are those of T.4. The writer goes by value, to stay in registers, and its shifts and
+// big-endian stores take fewer instructions where the newer ones are there.
+VECTORIZED CCcittWriter EncodeModes(CCcittWriter writer, const Position* b1, const Position* const begin, int width)
 {
     const Position* a1 = begin;
     for (int a0 = 0;;) {
