@@ -61,8 +61,9 @@ consteval auto MakeModeLookup()
 constexpr std::array RunLookups{MakeRunLookup(RunColor::White), MakeRunLookup(RunColor::Black)};
 constexpr auto ModeLookup = MakeModeLookup();
 
-// A refill serves a horizontal mode with its two terminating codes; only a make-up code needs another.
-static_assert(MaxModeCodeBits + 2 * MaxRunCodeBits <= CBitReader::RefillBits);
+// A refill serves a horizontal mode with its two terminating codes, and leaves enough for the code of the next mode;
+// only a make-up code needs another.
+static_assert(MaxModeCodeBits + 2 * MaxRunCodeBits + MaxModeCodeBits <= CBitReader::RefillBits);
 
 // Returns the end of the run that begins at the position.
 [[gnu::always_inline]] inline int DecodeRun(CBitReader& bits, RunColor color, int position, int width)
@@ -127,9 +128,12 @@ CDecodedLine DecodeModes(CBitReader& source, const Position* b1, Position* const
         return position < width;
     };
 
+    // A mode's code is looked up in the bits that the last mode left, so that the refill behind them, which waits for
+    // the length of the code before, is done beside the look-up and not before it.
+    bits.Refill();
     for (int a0 = 0;;) {
-        bits.Refill();
         const CModeLookup mode = ModeLookup[bits.Peek(MaxModeCodeBits)];
+        bits.Refill();
         bits.Skip(mode.Length);
         if (mode.Kind == Mode::Vertical) [[likely]] {
             a0 = *b1 + mode.Offset;
