@@ -121,6 +121,10 @@ const CRun* RLESkipLines(std::span<const CRun> block, int lineCount);
 // Also false for a width or a count outside 1 to MaxRLESize. Reads no further than the first fault.
 bool RLEIsValidLines(RLELine lines, int width, int lineCount);
 
+// Whether the runs of one line, its terminator left out, are valid for the width, as RLEIsValidLines finds; a
+// terminator among them makes them invalid. It reads them all, so that it vectorizes.
+bool RLEAreValidRuns(std::span<const CRun> runs, int width);
+
 // The output overlaps neither line.
 CRun* RLELineOr(RLELine first, RLELine second, CRun* output);
 CRun* RLELineAnd(RLELine first, RLELine second, CRun* output);

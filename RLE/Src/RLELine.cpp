@@ -8,6 +8,18 @@
 
 namespace {
 
+// Each comparison is of neighbours alone, and the faults are gathered in as many bits as a position has, so that the
+// loop vectorizes.
+VECTORIZED bool AreOrderedRuns(std::span<const CRun> runs)
+{
+    if (runs.empty())
+        return true;
+    uint16_t faults = runs[0].Start >= runs[0].End;
+    for (size_t i = 1; i < runs.size(); ++i)
+        faults |= (runs[i - 1].End >= runs[i].Start) | (runs[i].Start >= runs[i].End);
+    return faults == 0;
+}
+
 // Walks the places where a line changes colour. Beyond the last one it stands at the terminator's start.
 class CChangeCursor {
 public:
@@ -212,6 +224,12 @@ bool RLEIsValidLines(RLELine lines, int width, int lineCount)
         }
     }
     return true;
+}
+
+bool RLEAreValidRuns(std::span<const CRun> runs, int width)
+{
+    // Runs in order lie within the width when the last one does.
+    return IsValidRLESize(width) && AreOrderedRuns(runs) && (runs.empty() || runs.back().End <= width);
 }
 
 CRun* RLELineOr(RLELine first, RLELine second, CRun* output)

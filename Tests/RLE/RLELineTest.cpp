@@ -125,6 +125,34 @@ TEST(RLELine, ValidLinesHaveOrderedSeparateRunsWithinTheWidth)
         EXPECT_FALSE(RLEIsValidLines(Runs{End, {2, 4}, second, End}.data(), 10, 2));
 }
 
+// Each fault, at each place of lines long enough for every part of a vector loop, is found as the line check finds it.
+TEST(RLELine, RunsOfOneLineAreValidAsTheLineIs)
+{
+    ForRandomPages([](const CPixels& page) {
+        const Bytes lines = ToRLE(page);
+        for (RLELine line = AsRuns(lines.data()); line != AsRuns(lines.data() + lines.size());) {
+            const std::span<const CRun> runs = RLETakeLine(line);
+            ASSERT_TRUE(RLEAreValidRuns(runs, page.Width));
+            EXPECT_EQ(RLEAreValidRuns(runs, page.Width - 1), RLEIsValidLines(runs.data(), page.Width - 1, 1));
+            for (size_t i = 0; i < runs.size(); ++i) {
+                const int previousEnd = i == 0 ? -1 : runs[i - 1].End;
+                const CRun run = runs[i];
+                Runs faulty(runs.begin(), runs.end());
+                for (const CRun fault :
+                     {MakeRun(previousEnd, run.End), MakeRun(run.Start, run.Start), MakeRun(run.End, run.Start),
+                      MakeRun(run.Start, page.Width + 1), MakeRun(0x8000, 0xFFFF)}) {
+                    faulty[i] = fault;
+                    Runs asLine = faulty;
+                    asLine.push_back(End);
+                    EXPECT_EQ(RLEAreValidRuns(faulty, page.Width), RLEIsValidLines(asLine.data(), page.Width, 1)) << i;
+                }
+                faulty[i] = End;
+                EXPECT_FALSE(RLEAreValidRuns(faulty, page.Width)) << i;
+            }
+        }
+    });
+}
+
 TEST(RLELine, RowsOfEitherPolarityAndAnyAlignmentConvertBothWays)
 {
     ForRandomPages([](const CPixels& page) {

@@ -19,7 +19,8 @@ public:
     {
     }
 
-    void Refill()
+    // Inlined whole: a part left out of line would take the copy's address, and so keep it out of registers.
+    [[gnu::always_inline]] void Refill()
     {
         if (m_end - m_next < WordBytes) [[unlikely]] {
             *this = RefilledByBytes(*this);

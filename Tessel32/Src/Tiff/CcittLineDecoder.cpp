@@ -9,6 +9,12 @@ namespace {
 
 using Position = CChangeLine::Position;
 
+// The end of a line's changes, and whether any two of them are equal.
+struct CDecodedLine {
+    Position* End;
+    bool HasEmptyRuns;
+};
+
 // A length of 0 means that no code begins with those bits.
 struct CRunLookup {
     uint16_t Length : 4;
@@ -55,8 +61,9 @@ consteval auto MakeModeLookup()
 constexpr std::array RunLookups{MakeRunLookup(RunColor::White), MakeRunLookup(RunColor::Black)};
 constexpr auto ModeLookup = MakeModeLookup();
 
-// A refill serves a horizontal mode with its two terminating codes; only a make-up code needs another.
-static_assert(MaxModeCodeBits + 2 * MaxRunCodeBits <= CBitReader::RefillBits);
+// A refill serves a horizontal mode with its two terminating codes, and leaves enough for the code of the next mode;
+// only a make-up code needs another.
+static_assert(MaxModeCodeBits + 2 * MaxRunCodeBits + MaxModeCodeBits <= CBitReader::RefillBits);
 
 // Returns the end of the run that begins at the position.
 [[gnu::always_inline]] inline int DecodeRun(CBitReader& bits, RunColor color, int position, int width)
@@ -74,9 +81,10 @@ static_assert(MaxModeCodeBits + 2 * MaxRunCodeBits <= CBitReader::RefillBits);
 
 // An empty white run and the empty black one after it leave no change at all, as fax files are commonly read. Any
 // other empty run stays.
-Position* DecodeRuns(CBitReader& source, Position* changes, const Position* limit, int width)
+CDecodedLine DecodeRuns(CBitReader& source, Position* changes, const Position* limit, int width)
 {
     CBitReader bits = source;
+    bool hasEmptyRuns = false;
     for (int position = 0;;) {
         bits.Refill();
         const int whiteEnd = DecodeRun(bits, RunColor::White, position, width);
@@ -91,6 +99,8 @@ Position* DecodeRuns(CBitReader& source, Position* changes, const Position* limi
             --changes;
             continue;
         }
+        // Either run is empty where it ends at the change before it; the line's first white run has none.
+        hasEmptyRuns |= (whiteEnd == position && position != 0) || blackEnd == whiteEnd;
         bits.CheckData(changes != limit);
         *changes++ = static_cast<Position>(blackEnd);
         if (blackEnd == width)
@@ -98,24 +108,32 @@ Position* DecodeRuns(CBitReader& source, Position* changes, const Position* limi
         position = blackEnd;
     }
     source = bits;
-    return changes;
+    return {changes, hasEmptyRuns};
 }
 
 // The names a0, a1, a2 and b1 are those of T.4.
-Position* DecodeModes(CBitReader& source, const Position* b1, Position* const begin, const Position* limit, int width)
+CDecodedLine DecodeModes(CBitReader& source, const Position* b1, Position* const begin, const Position* limit,
+                         int width)
 {
     CBitReader bits = source;
     Position* end = begin;
     int lowest = 0; // where the next change may lie: the last one, or a0 after a pass
+    bool hasEmptyRuns = false;
     const auto addChange = [&](int position) {
+        // Only a change that lies at the lowest can equal the one before it.
+        if (position <= lowest) [[unlikely]]
+            hasEmptyRuns |= position == end[-1];
         bits.CheckData(position >= lowest && position <= width && end != limit);
         *end++ = static_cast<Position>(lowest = position);
         return position < width;
     };
 
+    // A mode's code is looked up in the bits that the last mode left, so that the refill behind them, which waits for
+    // the length of the code before, is done beside the look-up and not before it.
+    bits.Refill();
     for (int a0 = 0;;) {
-        bits.Refill();
         const CModeLookup mode = ModeLookup[bits.Peek(MaxModeCodeBits)];
+        bits.Refill();
         bits.Skip(mode.Length);
         if (mode.Kind == Mode::Vertical) [[likely]] {
             a0 = *b1 + mode.Offset;
@@ -143,7 +161,7 @@ Position* DecodeModes(CBitReader& source, const Position* b1, Position* const be
         }
     }
     source = bits;
-    return end;
+    return {end, hasEmptyRuns};
 }
 
 } // namespace
@@ -165,18 +183,21 @@ void CCcittLineDecoder::StartStrip()
 
 const CChangeLine& CCcittLineDecoder::DecodeOneDimensional()
 {
-    return EndLine(DecodeRuns(m_bits, m_coding.Begin(), m_coding.Limit(), m_width));
+    const auto [end, hasEmptyRuns] = DecodeRuns(m_bits, m_coding.Begin(), m_coding.Limit(), m_width);
+    return EndLine(end, hasEmptyRuns);
 }
 
 const CChangeLine& CCcittLineDecoder::DecodeTwoDimensional()
 {
-    return EndLine(DecodeModes(m_bits, m_reference.Begin(), m_coding.Begin(), m_coding.Limit(), m_width));
+    const auto [end, hasEmptyRuns] =
+        DecodeModes(m_bits, m_reference.Begin(), m_coding.Begin(), m_coding.Limit(), m_width);
+    return EndLine(end, hasEmptyRuns);
 }
 
-const CChangeLine& CCcittLineDecoder::EndLine(Position* end)
+const CChangeLine& CCcittLineDecoder::EndLine(Position* end, bool hasEmptyRuns)
 {
     m_bits.CheckNotBeyondEnd();
-    m_coding.SetEnd(end);
-    std::swap(m_reference, m_coding);
+    m_coding.SetEnd(end, hasEmptyRuns);
+    m_reference.Swap(m_coding);
     return m_reference;
 }

@@ -27,7 +27,7 @@ public:
     CBitReader& Bits() { return m_bits; }
 
 private:
-    const CChangeLine& EndLine(CChangeLine::Position* end);
+    const CChangeLine& EndLine(CChangeLine::Position* end, bool hasEmptyRuns);
 
     CReadStrips& m_strips;
     int m_width;

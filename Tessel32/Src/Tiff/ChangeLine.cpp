@@ -30,14 +30,14 @@ std::span<const CChangeLine::Position> CChangeLine::Changes() const
     return {Begin(), static_cast<size_t>(m_count)};
 }
 
-void CChangeLine::SetEnd(Position* end)
+void CChangeLine::SetEnd(Position* end, bool hasEmptyRuns)
 {
     if (end[-1] == m_width)
         --end;
     m_count = static_cast<int>(end - Begin());
     std::fill_n(end, EndMarks, static_cast<Position>(m_width));
-    m_hasEmptyRuns = std::adjacent_find(Begin(), end) != end;
-    if (m_hasEmptyRuns)
+    m_hasEmptyRuns = hasEmptyRuns;
+    if (hasEmptyRuns)
         DropEmptyRuns();
 }
 
@@ -58,8 +58,9 @@ void CChangeLine::DropEmptyRuns()
 
 void CChangeLine::SetRuns(std::span<const CRun> runs)
 {
+    // Their runs are neither empty nor touching, so no changes are equal.
     std::memcpy(Begin(), runs.data(), runs.size_bytes());
-    SetEnd(Begin() + 2 * runs.size());
+    SetEnd(Begin() + 2 * runs.size(), false);
 }
 
 int CChangeLine::WriteRuns(uint8_t* output) const
@@ -70,4 +71,13 @@ int CChangeLine::WriteRuns(uint8_t* output) const
     std::memcpy(output, changes.data(), runBytes);
     std::memcpy(output + runBytes, &RLETerminator, RunBytes);
     return runBytes + RunBytes;
+}
+
+void CChangeLine::Swap(CChangeLine& other) noexcept
+{
+    std::swap(m_count, other.m_count);
+    m_positions.Swap(other.m_positions);
+    std::swap(m_hasEmptyRuns, other.m_hasEmptyRuns);
+    std::swap(m_nonEmptyCount, other.m_nonEmptyCount);
+    m_nonEmpty.Swap(other.m_nonEmpty);
 }

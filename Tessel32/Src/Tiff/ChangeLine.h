@@ -20,19 +20,23 @@ public:
     // The line without its empty runs, that is without each pair of equal changes: these increase.
     std::span<const Position> Changes() const;
 
-    // A new line is written from Begin on, before Limit, and then ended. The width itself may be among its positions or
-    // not. There is room for twice the changes that a line can have without empty runs: writers make few of those.
+    // A new line is written from Begin on, before Limit, and then ended. Whoever writes it knows whether it has empty
+    // runs, and says so: it is not searched for them. The width itself may be among its positions or not. There is room
+    // for twice the changes that a line can have without empty runs: writers make few of those.
     Position* Begin() { return m_positions.Data() + 1; }
     const Position* Limit() const { return Begin() + 2 * (m_width + 1); }
-    void SetEnd(Position* end);
+    void SetEnd(Position* end, bool hasEmptyRuns);
 
-    void MakeWhite() { SetEnd(Begin()); }
+    void MakeWhite() { SetEnd(Begin(), false); }
 
     // The runs must be those of a valid line.
     void SetRuns(std::span<const CRun> runs);
 
     // Writes a run-length line, and returns its bytes.
     int WriteRuns(uint8_t* output) const;
+
+    // Of two lines of the same width, as a coder goes from one line to the next.
+    void Swap(CChangeLine& other) noexcept;
 
 private:
     void DropEmptyRuns();

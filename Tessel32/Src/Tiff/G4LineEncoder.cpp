@@ -1,11 +1,14 @@
 #include "G4LineEncoder.h"
 
+#include "Vectorized.h"
+
 namespace {
 
 using Position = CChangeLine::Position;
 
-// The names a0, a1, b1 and b2 are those of T.4. The writer goes by value, to stay in registers.
-CCcittWriter EncodeModes(CCcittWriter writer, const Position* b1, const Position* const begin, int width)
+// The names a0, a1, b1 and b2 are those of T.4. The writer goes by value, to stay in registers, and its shifts and
+// big-endian stores take fewer instructions where the newer ones are there.
+VECTORIZED CCcittWriter EncodeModes(CCcittWriter writer, const Position* b1, const Position* const begin, int width)
 {
     const Position* a1 = begin;
     for (int a0 = 0;;) {
@@ -49,7 +52,7 @@ uint8_t* CG4LineEncoder::EncodeLine(std::span<const CRun> runs, uint8_t* output)
     m_coding.SetRuns(runs);
     const CCcittWriter writer = EncodeModes({output, m_pending}, m_reference.Begin(), m_coding.Begin(), m_width);
     m_pending = writer.Pending();
-    std::swap(m_reference, m_coding);
+    m_reference.Swap(m_coding);
     return writer.Output();
 }
 

@@ -51,7 +51,7 @@ size_t CWriteCCITT4::FindLineEnd(std::span<const uint8_t> input) const
 
 uint8_t* CWriteCCITT4::EncodeLine(std::span<const uint8_t> line, uint8_t* output)
 {
-    const std::span<const CRun> runs = AsRuns(line);
-    Assert(RLEIsValidLines(runs.data(), m_page.Width, 1));
-    return m_encoder.EncodeLine(runs.first(runs.size() - 1), output);
+    const std::span<const CRun> runs = AsRuns(line.first(line.size() - RunBytes)); // before the terminator
+    Assert(RLEAreValidRuns(runs, m_page.Width));
+    return m_encoder.EncodeLine(runs, output);
 }

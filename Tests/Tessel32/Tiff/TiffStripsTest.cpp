@@ -1,5 +1,6 @@
 #include "ByteOrder.h"
 #include "PumpRuns.h"
+#include "RLELine.h"
 #include "Scratch.h"
 #include "TiffTestFiles.h"
 
@@ -535,6 +536,27 @@ TEST_F(TiffStrips, WrongInputIsTheCallersFault)
     EXPECT_EQ(errorOf(Gray8, ImageCompression::CcittT6, Bytes(16)), "ERR_ASSERTION");
     EXPECT_EQ(errorOf(Gray16, ImageCompression::None, Bytes(32)), "ERR_ASSERTION");
     EXPECT_EQ(errorOf(RGB, ImageCompression::RunLength, Bytes(48)), "ERR_ASSERTION");
+
+    // Two lines of 8 pixels: a sound first one, then one that is not, which the T.6 coder must never see.
+    const auto linesWith = [](const std::vector<CRun>& second) {
+        std::vector<CRun> runs{MakeRun(1, 3), MakeRun(5, 8), RLETerminator};
+        runs.insert(runs.end(), second.begin(), second.end());
+        runs.push_back(RLETerminator);
+        const auto* const bytes = reinterpret_cast<const uint8_t*>(runs.data());
+        return Bytes(bytes, bytes + runs.size() * RunBytes);
+    };
+    EXPECT_EQ(errorOf(RLE, ImageCompression::CcittT6, linesWith({MakeRun(0, 8)})), "");
+    const std::vector<std::vector<CRun>> unsound{
+        {MakeRun(1, 3), MakeRun(3, 5)},
+        {MakeRun(2, 2)},
+        {MakeRun(4, 2)},
+        {MakeRun(6, 9)},
+        {MakeRun(5, 7), MakeRun(1, 3)},
+        {MakeRun(0x8000, 0x8001)},
+        std::vector(20, MakeRun(1, 2)),
+    };
+    for (const std::vector<CRun>& second : unsound)
+        EXPECT_EQ(errorOf(RLE, ImageCompression::CcittT6, linesWith(second)), "ERR_ASSERTION");
 }
 
 } // namespace
