@@ -121,9 +121,9 @@ const CRun* RLESkipLines(std::span<const CRun> block, int lineCount);
 // Also false for a width or a count outside 1 to MaxRLESize. Reads no further than the first fault.
 bool RLEIsValidLines(RLELine lines, int width, int lineCount);
 
-// Whether the runs of one line, its terminator left out, are valid for the width, as RLEIsValidLines finds; a
-// terminator among them makes them invalid. It reads them all, so that it vectorizes.
-bool RLEAreValidRuns(std::span<const CRun> runs, int width);
+// Whether the lines of a block are valid for the width, as RLEIsValidLines finds; the block may end within a line. It
+// reads the whole block, so that it vectorizes.
+bool RLEIsValidBlock(std::span<const CRun> block, int width);
 
 // The output overlaps neither line.
 CRun* RLELineOr(RLELine first, RLELine second, CRun* output);

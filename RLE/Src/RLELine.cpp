@@ -8,18 +8,6 @@
 
 namespace {
 
-// Each comparison is of neighbours alone, and the faults are gathered in as many bits as a position has, so that the
-// loop vectorizes.
-VECTORIZED bool AreOrderedRuns(std::span<const CRun> runs)
-{
-    if (runs.empty())
-        return true;
-    uint16_t faults = runs[0].Start >= runs[0].End;
-    for (size_t i = 1; i < runs.size(); ++i)
-        faults |= (runs[i - 1].End >= runs[i].Start) | (runs[i].Start >= runs[i].End);
-    return faults == 0;
-}
-
 // Walks the places where a line changes colour. Beyond the last one it stands at the terminator's start.
 class CChangeCursor {
 public:
@@ -197,6 +185,28 @@ VECTORIZED void ShiftRunsInPlace(std::span<CRun> lines, int shift)
     }
 }
 
+// A run follows the one just before it, where a terminator stands for the end before a line; no terminator is a valid
+// run at such a width.
+bool IsFault(uint32_t previous, uint32_t word, int width)
+{
+    const int previousEnd = previous == TerminatorWord ? -1 : static_cast<int>(previous >> 16);
+    const int start = static_cast<int>(word & 0xFFFF);
+    const int end = static_cast<int>(word >> 16);
+    return !(previousEnd < start && start < end && end <= width) && word != TerminatorWord;
+}
+
+// Each comparison is of neighbours alone, and the whole block is read rather than up to the first fault, so that the
+// loop vectorizes.
+VECTORIZED int CountFaults(std::span<const CRun> block, int width)
+{
+    if (block.empty())
+        return 0;
+    int faults = IsFault(TerminatorWord, RunWord(block[0]), width);
+    for (size_t i = 1; i < block.size(); ++i)
+        faults += IsFault(RunWord(block[i - 1]), RunWord(block[i]), width);
+    return faults;
+}
+
 } // namespace
 
 CRLELines RLECountLines(std::span<const CRun> block)
@@ -226,10 +236,9 @@ bool RLEIsValidLines(RLELine lines, int width, int lineCount)
     return true;
 }
 
-bool RLEAreValidRuns(std::span<const CRun> runs, int width)
+bool RLEIsValidBlock(std::span<const CRun> block, int width)
 {
-    // Runs in order lie within the width when the last one does.
-    return IsValidRLESize(width) && AreOrderedRuns(runs) && (runs.empty() || runs.back().End <= width);
+    return IsValidRLESize(width) && CountFaults(block, width) == 0;
 }
 
 CRun* RLELineOr(RLELine first, RLELine second, CRun* output)

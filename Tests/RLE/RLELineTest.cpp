@@ -125,29 +125,28 @@ TEST(RLELine, ValidLinesHaveOrderedSeparateRunsWithinTheWidth)
         EXPECT_FALSE(RLEIsValidLines(Runs{End, {2, 4}, second, End}.data(), 10, 2));
 }
 
-// Each fault, at each place of lines long enough for every part of a vector loop, is found as the line check finds it.
-TEST(RLELine, RunsOfOneLineAreValidAsTheLineIs)
+// Each fault, at each place of lines long enough for every part of a vector loop, is found as the line check finds it,
+// in a block that may end within a line.
+TEST(RLELine, ABlockIsValidAsItsLinesAre)
 {
     ForRandomPages([](const CPixels& page) {
         const Bytes lines = ToRLE(page);
-        for (RLELine line = AsRuns(lines.data()); line != AsRuns(lines.data() + lines.size());) {
-            const std::span<const CRun> runs = RLETakeLine(line);
-            ASSERT_TRUE(RLEAreValidRuns(runs, page.Width));
-            EXPECT_EQ(RLEAreValidRuns(runs, page.Width - 1), RLEIsValidLines(runs.data(), page.Width - 1, 1));
-            for (size_t i = 0; i < runs.size(); ++i) {
-                const int previousEnd = i == 0 ? -1 : runs[i - 1].End;
-                const CRun run = runs[i];
-                Runs faulty(runs.begin(), runs.end());
-                for (const CRun fault :
-                     {MakeRun(previousEnd, run.End), MakeRun(run.Start, run.Start), MakeRun(run.End, run.Start),
-                      MakeRun(run.Start, page.Width + 1), MakeRun(0x8000, 0xFFFF)}) {
-                    faulty[i] = fault;
-                    Runs asLine = faulty;
-                    asLine.push_back(End);
-                    EXPECT_EQ(RLEAreValidRuns(faulty, page.Width), RLEIsValidLines(asLine.data(), page.Width, 1)) << i;
-                }
-                faulty[i] = End;
-                EXPECT_FALSE(RLEAreValidRuns(faulty, page.Width)) << i;
+        const std::span<const CRun> block(AsRuns(lines.data()), lines.size() / RunBytes);
+        ASSERT_TRUE(RLEIsValidBlock(block, page.Width));
+        ASSERT_TRUE(RLEIsValidBlock(block.first(block.size() - 1), page.Width)); // the last line unfinished
+        EXPECT_EQ(RLEIsValidBlock(block, page.Width - 1), RLEIsValidLines(block.data(), page.Width - 1, page.Height));
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (block[i].IsTerminator())
+                continue;
+            const int previousEnd = i == 0 || block[i - 1].IsTerminator() ? -1 : block[i - 1].End;
+            const CRun run = block[i];
+            Runs faulty(block.begin(), block.end());
+            for (const CRun fault :
+                 {MakeRun(previousEnd, run.End), MakeRun(run.Start, run.Start), MakeRun(run.End, run.Start),
+                  MakeRun(run.Start, page.Width + 1), MakeRun(0x8000, 0xFFFF)}) {
+                faulty[i] = fault;
+                EXPECT_EQ(RLEIsValidBlock(faulty, page.Width), RLEIsValidLines(faulty.data(), page.Width, page.Height))
+                    << i;
             }
         }
     });

@@ -51,7 +51,6 @@ size_t CWriteCCITT4::FindLineEnd(std::span<const uint8_t> input) const
 
 uint8_t* CWriteCCITT4::EncodeLine(std::span<const uint8_t> line, uint8_t* output)
 {
-    const std::span<const CRun> runs = AsRuns(line.first(line.size() - RunBytes)); // before the terminator
-    Assert(RLEAreValidRuns(runs, m_page.Width));
-    return m_encoder.EncodeLine(runs, output);
+    Assert(RLEIsValidBlock(AsRuns(line), m_page.Width));
+    return m_encoder.EncodeLine(AsRuns(line.first(line.size() - RunBytes)), output); // before the terminator
 }
