@@ -2,9 +2,11 @@
 
 #include "PipeLines.h"
 #include "PumpRuns.h"
+#include "RLELine.h"
 #include "Scratch.h"
 #include "StartedLibrary.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +71,51 @@ TEST(RLESkewCorrector, MovesEveryPixelAsTwoShearsDo)
                 SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy << " by " << tangent.ToDouble());
                 EXPECT_EQ(Straighten(page, tangent), Model(page, tangent));
                 EXPECT_EQ(Straighten(page, -tangent), Model(page, -tangent));
+            }
+        }
+    }
+}
+
+// Lines of every kind: white, black, single pixels (the most runs that the width allows) and runs of many lengths,
+// which cross the strips' edges or end on them.
+CPixels StripedPage(CSize size)
+{
+    CPixels page(size.cx, size.cy);
+    for (int y = 0; y < size.cy; ++y) {
+        for (int x = 0; x < size.cx; ++x) {
+            const bool isBlack =
+                std::array{false, true, x % 2 == y % 4 / 2, x / (1 + y % 13) % 3 == 0, (x * 7 + y * 3) % 11 < 2}[y % 5];
+            page.At(x, y) = isBlack ? CPixels::Black : CPixels::White;
+        }
+    }
+    return page;
+}
+
+int LongestLineOf(const CPixels& page)
+{
+    const Bytes lines = ToRLE(page);
+    const std::span<const CRun> runs = AsRuns(lines);
+    int longest = 0;
+    for (RLELine line = runs.data(); line != runs.data() + runs.size(); line = RLENextLine(line))
+        longest = std::max(longest, static_cast<int>(RLELineRuns(line).size()));
+    return longest;
+}
+
+// The vertical shear visits only the strips that take black from their lines, and holds no more runs than the longest
+// line has.
+TEST(RLESkewCorrector, ShearsEveryKindOfLineAsTheModelDoes)
+{
+    const rational tangents[] = {{1, 2000}, {1, 97}, {7, 40}, {1, 2}, {99, 100}, 1};
+    for (const CSize size : {CSize{2, 9}, CSize{64, 30}, CSize{65, 31}, CSize{300, 40}, CSize{2500, 12}}) {
+        const CPixels page = StripedPage(size);
+        for (const int longestLine : {LongestLineOf(page), AnyLongestLine}) {
+            for (const rational magnitude : tangents) {
+                for (const rational tangent : {magnitude, -magnitude}) {
+                    SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy << " by " << tangent.ToDouble()
+                                                    << ", longest line " << longestLine);
+                    const rational used = GetRLESkewGeometry(tangent, size, longestLine).Tangent();
+                    EXPECT_EQ(Straighten(page, tangent, longestLine), Model(page, used));
+                }
             }
         }
     }

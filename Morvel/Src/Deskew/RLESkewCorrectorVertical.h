@@ -19,24 +19,31 @@ protected:
 
 private:
     // A strip takes nothing from a line that is white in it, so each line knows the next output line that takes black
-    // from it, and the strips of other output lines pass it by.
+    // from it. An output line compares those of all its strips' lines at once, and visits the strips that take black.
     struct CHeldLine {
-        CArray<CRun> Runs;            // with the terminator
-        const CRun* Cursor = nullptr; // near the runs of the strip that takes the line next
-        int Due = NoLine;             // the output line of that strip
+        CArray<CRun> Runs; // after a run that ends at 0, and with the terminator
+        // The first run that ends beyond the strip that takes the line next, or beyond its left edge for a negative
+        // tangent.
+        const CRun* Cursor = nullptr;
     };
-    static constexpr int NoLine = -1;
 
+    // Line n lies in slot n of the ring, or in slot -n for a negative tangent, so that the lines of an output line's
+    // strips lie in the slots that follow the left strip's, round the ring.
+    int SlotOf(int line) const;
     void HoldLine(std::span<const CRun> line);
     CRun* EmitLine(CRun* output);
-    // Makes the line due where the strip of the column takes it, and never for a column off the page.
-    void SetDue(CHeldLine& held, int line, int column) const;
+    void FlagDueStrips(int firstSlot);
+    template<bool IsRightward>
+    CRun* TakeDueStrips(int firstSlot, CRun* output);
+    void SetDue(int slot, int dueLine);
 
     CSkewGeometry m_geometry;
     int m_longestLine;
     bool m_isRightward;            // the strips take each line from the left, as a negative tangent drops them
     CArray<int> m_columnDrops;     // the drop of each column's strip
     CArray<CHeldLine> m_heldLines; // a ring
+    CArray<int> m_dueLines;        // of each slot, twice: the output line that takes black from its line next
+    CArray<uint8_t> m_dueStrips;   // of each strip of an output line: 1 where it takes black, in whole words
     int m_nextLine = 0;
 };
 
