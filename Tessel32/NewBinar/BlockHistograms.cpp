@@ -27,12 +27,12 @@ using CCellCounts = std::array<std::array<int32_t, BinCount>, CellLanes>;
 
 VECTORIZED void GreyToBins(const CGreyBlock& block, uint8_t* __restrict bins)
 {
-    const int width = block.Width;
-    for (int y = 0; y < block.Height; ++y)
-        std::copy_n(block.Pixels + y * block.Stride, width, bins + y * width);
-    const int size = block.Height * width;
-    for (int i = 0; i < size; ++i)
-        bins[i] /= GreyLevelsPerBin;
+    for (int y = 0; y < block.Height; ++y) {
+        const uint8_t* const grey = block.Pixels + y * block.Stride;
+        uint8_t* const line = bins + y * block.Width;
+        for (int x = 0; x < block.Width; ++x)
+            line[x] = grey[x] / GreyLevelsPerBin;
+    }
 }
 
 // Runs through the lines as if they were one; what it writes for the first pixel of a line means nothing.
