@@ -136,30 +136,43 @@ void AddCounts(const CPairSums& pairs, const CCellCounts& cellCounts, CBlockHist
     }
 }
 
-// Adds the weight at the thresholds where the first bin is white and the second is black.
-void AddRise(int from, int to, int weight, CThresholdHistogram& steps)
+// Along one side of a slice, each pair adds 1 at the thresholds where its first pixel is white and its second is black.
+// Each side has steps of its own, in 32 bits, which are weighed and added at the end: on smooth paper the pairs fall on
+// a few entries, and the increments of one entry wait for each other.
+using CSideSteps = std::array<int32_t, BinCount + 1>;
+
+void AddRise(int from, int to, CSideSteps& steps)
 {
-    const int rise = from < to ? weight : 0;
+    const int rise = from < to;
     steps[from + 1] += rise;
     steps[to + 1] -= rise;
 }
 
 void AddEulerSides(std::span<const uint8_t> bins, size_t width, CThresholdHistogram& steps)
 {
-    const auto top = bins.first(width);
-    const auto bottom = bins.last(width);
+    CSideSteps top{};
+    CSideSteps bottom{};
+    const auto topLine = bins.first(width);
+    const auto bottomLine = bins.last(width);
     for (size_t x = 1; x < width; ++x) {
-        AddRise(top[x - 1], top[x], EulerScale / 2, steps);
-        AddRise(bottom[x - 1], bottom[x], -EulerScale / 2, steps);
+        AddRise(topLine[x - 1], topLine[x], top);
+        AddRise(bottomLine[x - 1], bottomLine[x], bottom);
     }
 
-    const auto addChange = [&](size_t lower, int weight) {
+    CSideSteps left{};
+    CSideSteps right{};
+    const auto addChange = [&](size_t lower, CSideSteps& side) {
         const auto [lighter, darker] = std::minmax(bins[lower - width], bins[lower]);
-        AddRise(lighter, darker, weight, steps);
+        AddRise(lighter, darker, side);
     };
     for (size_t lineStart = width; lineStart < bins.size(); lineStart += width) {
-        addChange(lineStart, EulerScale / 4);
-        addChange(lineStart + width - 1, -EulerScale / 4);
+        addChange(lineStart, left);
+        addChange(lineStart + width - 1, right);
+    }
+
+    for (int threshold = 0; threshold <= BinCount; ++threshold) {
+        steps[threshold] += EulerScale / 2 * (top[threshold] - bottom[threshold])
+                            + EulerScale / 4 * (left[threshold] - right[threshold]);
     }
 }
 
