@@ -79,38 +79,56 @@ struct CPairSums {
 };
 
 // Leaves the tables empty.
+//
+// A row holds the pairs of one own bin, so it gives their own side at once. Their other side is summed down the
+// columns as the rows pass; where it matters how a row's bin compares with a column's, the sum is read in passing:
+// before row b, column b holds the pairs whose own pixel is lighter than their other one.
 VECTORIZED CPairSums DrainPairCounts(CPairCounts& pairCounts)
 {
+    using CCounts = CPairSums::CCounts;
     CPairSums sums;
+    CCounts& columns = sums.AsNeighbour; // over the rows passed
+    CCounts columnMoments{};             // the same, each row weighted with its bin
+    CCounts lighterOwn;                  // of each column, the pairs whose own pixel is lighter
     for (int own = 0; own < BinCount; ++own) {
+        lighterOwn[own] = columns[own];
+        // Column b has its flat pairs in rows b - 4 to b + 4: its sum before row b + 5, less that before row b - 4.
+        if (own + MaxFlatDifference <= LastBin)
+            sums.Flat[own + MaxFlatDifference] -= columns[own + MaxFlatDifference];
+        if (own > MaxFlatDifference)
+            sums.Flat[own - MaxFlatDifference - 1] += columns[own - MaxFlatDifference - 1];
+
         const uint16_t* const left = &pairCounts.Left[own * BinCount];
         const uint16_t* const upper = &pairCounts.Upper[own * BinCount];
-        CPairSums::CCounts counts;
+        CCounts counts;
         for (int neighbour = 0; neighbour < BinCount; ++neighbour)
             counts[neighbour] = left[neighbour] + upper[neighbour];
         sums.AsOwn[own] = std::accumulate(counts.begin(), counts.end(), 0);
         if (sums.AsOwn[own] == 0)
             continue;
 
-        int32_t asLighter = 0;
-        int32_t flat = 0;
-        int32_t contrast = 0;
+        int32_t darkerNeighbours = 0;
+        int32_t moment = 0;
         for (int neighbour = 0; neighbour < BinCount; ++neighbour) {
             const int32_t count = counts[neighbour];
-            const int difference = neighbour - own;
-            const int32_t flatCount = std::abs(difference) <= MaxFlatDifference ? count : 0;
-            const int32_t ownIsLighter = difference > 0 ? count : 0;
-            asLighter += ownIsLighter;
-            flat += flatCount;
-            contrast += difference * count;
-            sums.AsNeighbour[neighbour] += count;
-            sums.AsLighter[neighbour] += count - ownIsLighter;
-            sums.Flat[neighbour] += flatCount;
-            sums.Contrast[neighbour] -= difference * count;
+            columns[neighbour] += count;
+            columnMoments[neighbour] += own * count;
+            moment += neighbour * count;
+            darkerNeighbours += neighbour > own ? count : 0;
         }
-        sums.AsLighter[own] += asLighter;
+        int32_t flat = 0;
+        for (int neighbour = std::max(own - MaxFlatDifference, 0);
+             neighbour <= std::min(own + MaxFlatDifference, LastBin); ++neighbour)
+            flat += counts[neighbour];
+        sums.AsLighter[own] += darkerNeighbours;
         sums.Flat[own] += flat;
-        sums.Contrast[own] += contrast;
+        sums.Contrast[own] += moment - own * sums.AsOwn[own];
+    }
+    for (int bin = 0; bin < BinCount; ++bin) {
+        sums.AsLighter[bin] += columns[bin] - lighterOwn[bin];
+        if (bin + MaxFlatDifference >= LastBin) // its flat rows reach the last one
+            sums.Flat[bin] += columns[bin];
+        sums.Contrast[bin] += columnMoments[bin] - bin * columns[bin];
     }
     // Whole, which costs less than clearing each row as it is read.
     pairCounts.Left.fill(0);
