@@ -53,7 +53,7 @@ CPixels PaperPage(int width, int height, uint8_t level, unsigned seed)
     CPixels page(width, height);
     for (uint8_t& sample : page.Samples) {
         const int grain = static_cast<int>(random() % 9) - 4;
-        sample = random() % 64 == 0 ? static_cast<uint8_t>(random()) : static_cast<uint8_t>(level + grain);
+        sample = static_cast<uint8_t>(random() % 64 == 0 ? random() : std::clamp(level + grain, 0, 255));
     }
     return page;
 }
@@ -127,6 +127,24 @@ TEST(BlockCounter, CountsWhatTheCellsSayOnEvenGreyAndInTheWidestBlocks)
     };
     for (const auto& [name, page, left, width] : cases) {
         SCOPED_TRACE(name);
+        ExpectCountedCellByCell(counter, page, left, width);
+    }
+}
+
+TEST(BlockCounter, CountsWhatTheCellsSayInColumnsOfAnySize)
+{
+    CBlockCounter counter(160);
+    std::minstd_rand random(11);
+    const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+    for (int i = 0; i < 60; ++i) {
+        const int width = 2 + below(159);
+        const int left = below(5);
+        const int height = 1 + below(120);
+        const unsigned seed = random();
+        const CPixels page = i % 2 == 0
+                                 ? RandomPage(left + width + below(5), height, 1, seed)
+                                 : PaperPage(left + width + below(5), height, static_cast<uint8_t>(below(256)), seed);
+        SCOPED_TRACE(testing::Message() << width << " x " << height << " from " << left << " in " << page.Width);
         ExpectCountedCellByCell(counter, page, left, width);
     }
 }
