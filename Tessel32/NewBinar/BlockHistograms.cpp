@@ -27,12 +27,12 @@ using CCellCounts = std::array<std::array<int32_t, BinCount>, CellLanes>;
 
 VECTORIZED void GreyToBins(const CGreyBlock& block, uint8_t* __restrict bins)
 {
-    const int width = block.Width;
-    for (int y = 0; y < block.Height; ++y)
-        std::copy_n(block.Pixels + y * block.Stride, width, bins + y * width);
-    const int size = block.Height * width;
-    for (int i = 0; i < size; ++i)
-        bins[i] /= GreyLevelsPerBin;
+    for (int y = 0; y < block.Height; ++y) {
+        const uint8_t* const grey = block.Pixels + y * block.Stride;
+        uint8_t* const line = bins + y * block.Width;
+        for (int x = 0; x < block.Width; ++x)
+            line[x] = grey[x] / GreyLevelsPerBin;
+    }
 }
 
 // Runs through the lines as if they were one; what it writes for the first pixel of a line means nothing.
@@ -79,38 +79,56 @@ struct CPairSums {
 };
 
 // Leaves the tables empty.
+//
+// A row holds the pairs of one own bin, so it gives their own side at once. Their other side is summed down the
+// columns as the rows pass; where it matters how a row's bin compares with a column's, the sum is read in passing:
+// before row b, column b holds the pairs whose own pixel is lighter than their other one.
 VECTORIZED CPairSums DrainPairCounts(CPairCounts& pairCounts)
 {
+    using CCounts = CPairSums::CCounts;
     CPairSums sums;
+    CCounts& columns = sums.AsNeighbour; // over the rows passed
+    CCounts columnMoments{};             // the same, each row weighted with its bin
+    CCounts lighterOwn;                  // of each column, the pairs whose own pixel is lighter
     for (int own = 0; own < BinCount; ++own) {
+        lighterOwn[own] = columns[own];
+        // Column b has its flat pairs in rows b - 4 to b + 4: its sum before row b + 5, less that before row b - 4.
+        if (own + MaxFlatDifference <= LastBin)
+            sums.Flat[own + MaxFlatDifference] -= columns[own + MaxFlatDifference];
+        if (own > MaxFlatDifference)
+            sums.Flat[own - MaxFlatDifference - 1] += columns[own - MaxFlatDifference - 1];
+
         const uint16_t* const left = &pairCounts.Left[own * BinCount];
         const uint16_t* const upper = &pairCounts.Upper[own * BinCount];
-        CPairSums::CCounts counts;
+        CCounts counts;
         for (int neighbour = 0; neighbour < BinCount; ++neighbour)
             counts[neighbour] = left[neighbour] + upper[neighbour];
         sums.AsOwn[own] = std::accumulate(counts.begin(), counts.end(), 0);
         if (sums.AsOwn[own] == 0)
             continue;
 
-        int32_t asLighter = 0;
-        int32_t flat = 0;
-        int32_t contrast = 0;
+        int32_t darkerNeighbours = 0;
+        int32_t moment = 0;
         for (int neighbour = 0; neighbour < BinCount; ++neighbour) {
             const int32_t count = counts[neighbour];
-            const int difference = neighbour - own;
-            const int32_t flatCount = std::abs(difference) <= MaxFlatDifference ? count : 0;
-            const int32_t ownIsLighter = difference > 0 ? count : 0;
-            asLighter += ownIsLighter;
-            flat += flatCount;
-            contrast += difference * count;
-            sums.AsNeighbour[neighbour] += count;
-            sums.AsLighter[neighbour] += count - ownIsLighter;
-            sums.Flat[neighbour] += flatCount;
-            sums.Contrast[neighbour] -= difference * count;
+            columns[neighbour] += count;
+            columnMoments[neighbour] += own * count;
+            moment += neighbour * count;
+            darkerNeighbours += neighbour > own ? count : 0;
         }
-        sums.AsLighter[own] += asLighter;
+        int32_t flat = 0;
+        for (int neighbour = std::max(own - MaxFlatDifference, 0);
+             neighbour <= std::min(own + MaxFlatDifference, LastBin); ++neighbour)
+            flat += counts[neighbour];
+        sums.AsLighter[own] += darkerNeighbours;
         sums.Flat[own] += flat;
-        sums.Contrast[own] += contrast;
+        sums.Contrast[own] += moment - own * sums.AsOwn[own];
+    }
+    for (int bin = 0; bin < BinCount; ++bin) {
+        sums.AsLighter[bin] += columns[bin] - lighterOwn[bin];
+        if (bin + MaxFlatDifference >= LastBin) // its flat rows reach the last one
+            sums.Flat[bin] += columns[bin];
+        sums.Contrast[bin] += columnMoments[bin] - bin * columns[bin];
     }
     // Whole, which costs less than clearing each row as it is read.
     pairCounts.Left.fill(0);
@@ -136,30 +154,43 @@ void AddCounts(const CPairSums& pairs, const CCellCounts& cellCounts, CBlockHist
     }
 }
 
-// Adds the weight at the thresholds where the first bin is white and the second is black.
-void AddRise(int from, int to, int weight, CThresholdHistogram& steps)
+// Along one side of a slice, each pair adds 1 at the thresholds where its first pixel is white and its second is black.
+// Each side has steps of its own, in 32 bits, which are weighed and added at the end: on smooth paper the pairs fall on
+// a few entries, and the increments of one entry wait for each other.
+using CSideSteps = std::array<int32_t, BinCount + 1>;
+
+void AddRise(int from, int to, CSideSteps& steps)
 {
-    const int rise = from < to ? weight : 0;
+    const int rise = from < to;
     steps[from + 1] += rise;
     steps[to + 1] -= rise;
 }
 
 void AddEulerSides(std::span<const uint8_t> bins, size_t width, CThresholdHistogram& steps)
 {
-    const auto top = bins.first(width);
-    const auto bottom = bins.last(width);
+    CSideSteps top{};
+    CSideSteps bottom{};
+    const auto topLine = bins.first(width);
+    const auto bottomLine = bins.last(width);
     for (size_t x = 1; x < width; ++x) {
-        AddRise(top[x - 1], top[x], EulerScale / 2, steps);
-        AddRise(bottom[x - 1], bottom[x], -EulerScale / 2, steps);
+        AddRise(topLine[x - 1], topLine[x], top);
+        AddRise(bottomLine[x - 1], bottomLine[x], bottom);
     }
 
-    const auto addChange = [&](size_t lower, int weight) {
+    CSideSteps left{};
+    CSideSteps right{};
+    const auto addChange = [&](size_t lower, CSideSteps& side) {
         const auto [lighter, darker] = std::minmax(bins[lower - width], bins[lower]);
-        AddRise(lighter, darker, weight, steps);
+        AddRise(lighter, darker, side);
     };
     for (size_t lineStart = width; lineStart < bins.size(); lineStart += width) {
-        addChange(lineStart, EulerScale / 4);
-        addChange(lineStart + width - 1, -EulerScale / 4);
+        addChange(lineStart, left);
+        addChange(lineStart + width - 1, right);
+    }
+
+    for (int threshold = 0; threshold <= BinCount; ++threshold) {
+        steps[threshold] += EulerScale / 2 * (top[threshold] - bottom[threshold])
+                            + EulerScale / 4 * (left[threshold] - right[threshold]);
     }
 }
 

@@ -96,12 +96,17 @@ CContrastWeights WeighContrasts(int64_t atSumPeak, int64_t atMeanPeak, const CBo
     return {4 * atSumPeak, atMeanPeak};
 }
 
-// The value as a share of its peak, times weight / totalWeight. The blocks of the finest scans need more than 64 bits.
+// The value as a share of its peak, times weight / totalWeight. The blocks of the finest scans need more than 64 bits;
+// the others divide in 64, which costs much less. None of the four is negative.
 int64_t WeightedShare(int64_t value, int64_t peak, int64_t weight, int64_t totalWeight)
 {
     if (value == 0)
         return 0;
-    return static_cast<int64_t>(int128{ProfileUnit * weight} * value / (int128{totalWeight} * peak));
+    const int128 numerator = int128{ProfileUnit * weight} * value;
+    const int128 denominator = int128{totalWeight} * peak;
+    if (numerator <= INT64_MAX && denominator <= INT64_MAX)
+        return static_cast<int64_t>(numerator) / static_cast<int64_t>(denominator);
+    return static_cast<int64_t>(numerator / denominator);
 }
 
 // Print has between an eighth and two fifths as much of one colour as of the other.

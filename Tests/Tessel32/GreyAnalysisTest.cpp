@@ -6,13 +6,13 @@
 
 namespace {
 
-// Asks every cell about every threshold.
-CBlockHistograms CountByDefinition(const CPixels& page)
+// Asks every cell of the block, the columns of the page from the left one on, about every threshold.
+CBlockHistograms CountByDefinition(const CPixels& page, int left, int width)
 {
     CBlockHistograms histograms;
-    const auto binAt = [&](int x, int y) { return page.At(x, y) / GreyLevelsPerBin; };
+    const auto binAt = [&](int x, int y) { return page.At(left + x, y) / GreyLevelsPerBin; };
     for (int y = 1; y < page.Height; ++y) {
-        for (int x = 1; x < page.Width; ++x) {
+        for (int x = 1; x < width; ++x) {
             const std::array cell{binAt(x, y), binAt(x - 1, y), binAt(x, y - 1), binAt(x - 1, y - 1)};
             ++histograms.Pixels[cell[0]];
             for (const int neighbour : {cell[1], cell[2]}) {
@@ -32,6 +32,30 @@ CBlockHistograms CountByDefinition(const CPixels& page)
         }
     }
     return histograms;
+}
+
+void ExpectCountedCellByCell(CBlockCounter& counter, const CPixels& page, int left, int width)
+{
+    const CBlockHistograms counted = counter.Count({page.Samples.data() + left, page.Width, width, page.Height});
+    const CBlockHistograms expected = CountByDefinition(page, left, width);
+
+    EXPECT_EQ(counted.Pixels, expected.Pixels);
+    EXPECT_EQ(counted.FlatPairs, expected.FlatPairs);
+    EXPECT_EQ(counted.Boundaries, expected.Boundaries);
+    EXPECT_EQ(counted.ContrastSums, expected.ContrastSums);
+    EXPECT_EQ(counted.EulerSums, expected.EulerSums);
+}
+
+// Grey a few levels around that of the paper, with a speck here and there.
+CPixels PaperPage(int width, int height, uint8_t level, unsigned seed)
+{
+    std::minstd_rand random(seed);
+    CPixels page(width, height);
+    for (uint8_t& sample : page.Samples) {
+        const int grain = static_cast<int>(random() % 9) - 4;
+        sample = static_cast<uint8_t>(random() % 64 == 0 ? random() : std::clamp(level + grain, 0, 255));
+    }
+    return page;
 }
 
 struct CHill {
@@ -74,15 +98,54 @@ TEST(BlockCounter, CountsWhatTheCellsSayOneByOne)
     // The last block is counted in two slices.
     for (const CSize size : {CSize{1, 9}, {9, 1}, {2, 2}, {7, 3}, {80, 75}, {200, 170}}) {
         SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy);
-        const CPixels page = RandomPage(size.cx, size.cy, 1, size.cx);
-        const CBlockHistograms counted = counter.Count({page.Samples.data(), page.Width, page.Width, page.Height});
-        const CBlockHistograms expected = CountByDefinition(page);
+        ExpectCountedCellByCell(counter, RandomPage(size.cx, size.cy, 1, size.cx), 0, size.cx);
+    }
+}
 
-        EXPECT_EQ(counted.Pixels, expected.Pixels);
-        EXPECT_EQ(counted.FlatPairs, expected.FlatPairs);
-        EXPECT_EQ(counted.Boundaries, expected.Boundaries);
-        EXPECT_EQ(counted.ContrastSums, expected.ContrastSums);
-        EXPECT_EQ(counted.EulerSums, expected.EulerSums);
+TEST(BlockCounter, CountsWhatTheCellsSayOnEvenGreyAndInTheWidestBlocks)
+{
+    // The widest blocks that a counter takes, which it counts in slices of two lines.
+    constexpr int MaxWidth = UINT16_MAX / 2;
+    CBlockCounter counter(MaxWidth);
+    const struct {
+        const char* Name;
+        CPixels Page;
+        int Left;
+        int Width;
+    } cases[] = {
+        {"all white", CPixels(40, 30, 1, CPixels::White), 0, 40},
+        {"all black", CPixels(40, 30, 1, CPixels::Black), 0, 40},
+        {"paper in the first bins", PaperPage(300, 200, 4, 1), 0, 300},
+        {"paper in the last bins", PaperPage(300, 200, 251, 2), 0, 300},
+        {"paper in the middle", PaperPage(83, 75, 130, 3), 0, 83},
+        {"a column of a page", RandomPage(300, 75, 1, 4), 160, 80},
+        {"as many pixels as a slice", CPixels(181, 181, 1, 99), 0, 181},
+        {"tall and narrow", PaperPage(2, 40000, 70, 5), 0, 2},
+        {"half as wide as the widest", RandomPage(MaxWidth / 2 + 1, 4, 1, 6), 0, MaxWidth / 2 + 1},
+        {"the widest, even", CPixels(MaxWidth, 5, 1, 200), 0, MaxWidth},
+        {"the widest, noisy", RandomPage(MaxWidth, 3, 1, 7), 0, MaxWidth},
+    };
+    for (const auto& [name, page, left, width] : cases) {
+        SCOPED_TRACE(name);
+        ExpectCountedCellByCell(counter, page, left, width);
+    }
+}
+
+TEST(BlockCounter, CountsWhatTheCellsSayInColumnsOfAnySize)
+{
+    CBlockCounter counter(160);
+    std::minstd_rand random(11);
+    const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
+    for (int i = 0; i < 60; ++i) {
+        const int width = 2 + below(159);
+        const int left = below(5);
+        const int height = 1 + below(120);
+        const unsigned seed = random();
+        const CPixels page = i % 2 == 0
+                                 ? RandomPage(left + width + below(5), height, 1, seed)
+                                 : PaperPage(left + width + below(5), height, static_cast<uint8_t>(below(256)), seed);
+        SCOPED_TRACE(testing::Message() << width << " x " << height << " from " << left << " in " << page.Width);
+        ExpectCountedCellByCell(counter, page, left, width);
     }
 }
 
