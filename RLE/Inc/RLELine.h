@@ -125,6 +125,10 @@ bool RLEIsValidLines(RLELine lines, int width, int lineCount);
 // reads the whole block, so that it vectorizes.
 bool RLEIsValidBlock(std::span<const CRun> block, int width);
 
+// The first of the runs that has at most that many pixels, or their number; a terminator has more than any. It looks at
+// 64 runs at a time, so that it vectorizes, and so reads at most 63 beyond the one that it finds.
+size_t RLEFindShortRun(std::span<const CRun> runs, int maxLength);
+
 // The output overlaps neither line.
 CRun* RLELineOr(RLELine first, RLELine second, CRun* output);
 CRun* RLELineAnd(RLELine first, RLELine second, CRun* output);

@@ -90,15 +90,37 @@ VECTORIZED int CountTerminators(std::span<const CRun> block)
 // A search looks at so many runs at once, since the compiler vectorizes no loop that leaves early.
 constexpr int SearchedRuns = 64;
 
-// The first terminator among the runs, or their count.
-int FindTerminator(const CRun* runs, int count)
+// The first run of a group that passes the test, or the group's count.
+template<class Test>
+[[gnu::always_inline]] inline int FindInGroup(const CRun* runs, int count, Test test)
 {
     int first = count;
     for (int i = 0; i < count; ++i) {
-        const int candidate = RunWord(runs[i]) == TerminatorWord ? i : count;
+        const int candidate = test(RunWord(runs[i])) ? i : count;
         first = std::min(first, candidate);
     }
     return first;
+}
+
+// The first terminator among the runs, or their count.
+int FindTerminator(const CRun* runs, int count)
+{
+    return FindInGroup(runs, count, [](uint32_t word) { return word == TerminatorWord; });
+}
+
+// The first run that passes the test, or the size of the block. The search stops at the first group that holds one, so
+// it reads at most a group beyond that run. Inlined, so that it is compiled for the processor of its caller.
+template<class Test>
+[[gnu::always_inline]] inline size_t FindInGroups(std::span<const CRun> block, Test test)
+{
+    for (size_t position = 0; position < block.size(); position += SearchedRuns) {
+        const int count = static_cast<int>(std::min<size_t>(block.size() - position, SearchedRuns));
+        const int first = count == SearchedRuns ? FindInGroup(&block[position], SearchedRuns, test)
+                                                : FindInGroup(&block[position], count, test);
+        if (first < count)
+            return position + first;
+    }
+    return block.size();
 }
 
 // Just beyond the terminator of that many lines, or beyond the block when it holds fewer. Groups of runs that hold
@@ -132,29 +154,10 @@ bool IsKept(uint32_t word, int maxLength)
     return word == TerminatorWord || (end - start > maxLength && start < end);
 }
 
-// The first run that is kept among those of a group, or their count.
-int FindKeptRun(const CRun* runs, int count, int maxLength)
-{
-    int first = count;
-    for (int i = 0; i < count; ++i) {
-        const int candidate = IsKept(RunWord(runs[i]), maxLength) ? i : count;
-        first = std::min(first, candidate);
-    }
-    return first;
-}
-
-// The first run that is kept, or the size of the block. The search stops at the first group that holds one.
+// The first run that is kept, or the size of the block.
 VECTORIZED size_t FindKeptRun(std::span<const CRun> block, int maxLength)
 {
-    size_t position = 0;
-    for (; position < block.size(); position += SearchedRuns) {
-        const int count = static_cast<int>(std::min<size_t>(block.size() - position, SearchedRuns));
-        const int first = count == SearchedRuns ? FindKeptRun(&block[position], SearchedRuns, maxLength)
-                                                : FindKeptRun(&block[position], count, maxLength);
-        if (first < count)
-            return position + first;
-    }
-    return block.size();
+    return FindInGroups(block, [=](uint32_t word) { return IsKept(word, maxLength); });
 }
 
 // Each half of the word moves alike, and wraps as MakeRun does.
@@ -239,6 +242,13 @@ bool RLEIsValidLines(RLELine lines, int width, int lineCount)
 bool RLEIsValidBlock(std::span<const CRun> block, int width)
 {
     return IsValidRLESize(width) && CountFaults(block, width) == 0;
+}
+
+VECTORIZED size_t RLEFindShortRun(std::span<const CRun> runs, int maxLength)
+{
+    return FindInGroups(runs, [=](uint32_t word) {
+        return static_cast<int>(word >> 16) - static_cast<int>(word & 0xFFFF) <= maxLength;
+    });
 }
 
 CRun* RLELineOr(RLELine first, RLELine second, CRun* output)

@@ -1,9 +1,6 @@
 #include "PointsFilterPump.h"
 
 #include "RLELine.h"
-#include "Vectorized.h"
-
-#include <cstring>
 
 namespace {
 
@@ -20,26 +17,11 @@ bool IsTouched(CRun run, RLELine& neighbour)
     return neighbour->Start <= run.End;
 }
 
-// The first run of one pixel or less, or the number of runs. The compiler vectorizes the search, which has no early
-// exit, as it reads each run as a word.
-VECTORIZED size_t FindPoint(std::span<const CRun> runs)
-{
-    const int count = static_cast<int>(runs.size());
-    int first = count;
-    for (int i = 0; i < count; ++i) {
-        uint32_t word = 0;
-        std::memcpy(&word, &runs[i], sizeof(word));
-        const int candidate = static_cast<int>(word >> 16) - static_cast<int>(word & 0xFFFF) <= 1 ? i : count;
-        first = std::min(first, candidate);
-    }
-    return static_cast<size_t>(first);
-}
-
 // Longer runs pass as they are, so only the points ask the neighbours.
 CRun* FilterLine(RLELine above, std::span<const CRun> runs, RLELine below, CRun* output)
 {
     for (size_t point = 0; !runs.empty(); runs = runs.subspan(point + 1)) {
-        point = FindPoint(runs);
+        point = RLEFindShortRun(runs, 1);
         output = RLECopyRuns(runs.first(point), output);
         if (point == runs.size())
             break;

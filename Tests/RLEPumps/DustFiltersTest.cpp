@@ -111,6 +111,20 @@ TEST(PointsFilterPump, DeletesExactlyTheLonePixels)
     }
 }
 
+// The search for the next point looks at many runs at once, here at more than one such group.
+TEST(PointsFilterPump, DeletesALonePixelBehindManyLongerRuns)
+{
+    CPixels page(400, 3);
+    for (int x = 0; x < 300; x += 3)
+        page.Fill({x, 1, x + 2, 2}, CPixels::Black);
+    page.At(350, 1) = CPixels::Black;
+    page.At(380, 1) = CPixels::Black;
+    page.At(381, 0) = CPixels::Black;
+    CPixels filtered = page;
+    filtered.At(350, 1) = CPixels::White;
+    EXPECT_EQ(FilterPoints(page), filtered);
+}
+
 TEST(PointsFilterPump, LeavesAPageOfOneLineAsItIs)
 {
     const CPixels page = RandomBilevelPage(80, 1, 0.2, 1);
