@@ -124,7 +124,6 @@ private:
             node->Bounds.right = std::max<int>(node->Bounds.right, run.End);
             node->Bounds.bottom = y + 1;
             node->PixelCount += run.Length();
-
             node->LastRun = record;
             collector.AddRunToArea(*node, run, y, overlap);
             *record++ = {run, node};

@@ -17,8 +17,8 @@ using CLinesSource = std::function<std::unique_ptr<CPump>()>;
 //
 // The lines stay in memory up to InMemoryBytes. Beyond a small first block they move to one large page, when the system
 // grants it, so that filling that costs a single page fault, where ordinary pages would cost hundreds. A page known to
-// be larger goes to a temporary file from the start, and one that grows larger is moved there, unless a source can make
-// the lines again: they are then not kept at all.
+// be larger goes to a temporary file from the start, unless a source can make its lines again: they are then not kept
+// at all. A page of unknown height that grows larger is moved to a temporary file, source or not.
 class CDraftLines {
 public:
     // The uncompressed lines that stay in memory: what one large page holds.
