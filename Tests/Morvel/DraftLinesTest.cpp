@@ -58,13 +58,11 @@ TEST(DraftLines, AreMadeAgainByTheirSourceOnlyWhereTheyWouldGoToTheDisk)
     for (const auto& [page, isHeightKnown, isMadeAgain, isInMemory] : cases) {
         SCOPED_TRACE(testing::Message() << page.Width << " x " << page.Height << ", height known " << isHeightKnown);
         const Bytes written = ToLines(page, Type::Gray8);
-        Bytes again = written;
-        std::ranges::reverse(again);
         int madeAgain = 0;
         CDraftLines lines;
         lines.SetSource([&] {
             ++madeAgain;
-            return std::make_unique<CBytesSourcePump>(again, 5000);
+            return std::make_unique<CBytesSourcePump>(written, 5000);
         });
         RunSink(lines.CreateWritePump({Type::Gray8, page.Width, isHeightKnown ? page.Height : UnknownHeight}), written);
         EXPECT_EQ(lines.IsMadeAgain(), isMadeAgain);
@@ -72,8 +70,38 @@ TEST(DraftLines, AreMadeAgainByTheirSourceOnlyWhereTheyWouldGoToTheDisk)
         EXPECT_EQ(folder.TempFiles().size(), isMadeAgain || isInMemory ? 0u : 1u);
         EXPECT_EQ(lines.Layout().Height, page.Height);
         for (int read = 1; read <= 2; ++read)
-            EXPECT_TRUE(RunSource(lines.CreateReadPump()) == (isMadeAgain ? again : written));
+            EXPECT_TRUE(RunSource(lines.CreateReadPump()) == written);
         EXPECT_EQ(madeAgain, isMadeAgain ? 2 : 0);
     }
     EXPECT_THAT(folder.TempFiles(), testing::IsEmpty());
+}
+
+// As when another program changes the file of the page between the passes: a byte changed anywhere, two words
+// exchanged, a line missing or one more.
+TEST(DraftLines, LinesMadeOtherwiseTheSecondTimeFailTheExport)
+{
+    const CScratchFolder folder;
+    const CPixels page = RandomPage(2000, 1200, 1, 3);
+    const Bytes written = ToLines(page, Type::Gray8);
+    const auto changed = [&](auto change) {
+        Bytes bytes = written;
+        change(bytes);
+        return bytes;
+    };
+    const Bytes others[] = {
+        changed([](Bytes& bytes) { bytes[0] ^= 1; }),
+        changed([](Bytes& bytes) { bytes[bytes.size() / 2 + 3] += 1; }),
+        changed([](Bytes& bytes) { bytes.back() ^= 0x80; }),
+        changed([](Bytes& bytes) { std::swap_ranges(bytes.begin(), bytes.begin() + 8, bytes.begin() + 8); }),
+        changed([&](Bytes& bytes) { bytes.resize(bytes.size() - page.Width); }),
+        changed([&](Bytes& bytes) { bytes.insert(bytes.end(), page.Width, 7); }),
+    };
+    for (const Bytes& other : others) {
+        ASSERT_FALSE(other == written);
+        CDraftLines lines;
+        lines.SetSource([&] { return std::make_unique<CBytesSourcePump>(other, 4096); });
+        RunSink(lines.CreateWritePump({Type::Gray8, page.Width, page.Height}), written);
+        ASSERT_TRUE(lines.IsMadeAgain());
+        EXPECT_EQ(ErrorKeyOf([&] { RunSource(lines.CreateReadPump()); }), "ERR_MORVL_CANT_PREPARE_IMAGE");
+    }
 }

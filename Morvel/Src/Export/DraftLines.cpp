@@ -1,11 +1,15 @@
 #include "DraftLines.h"
 
+#include "CompoundPump.h"
 #include "File.h"
 #include "FilePumps.h"
 #include "Morvel.h"
 #include "RLELine.h"
 #include "StandardPumps.h"
+#include "Vectorized.h"
 
+#include <bit>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -26,6 +30,107 @@ int64_t GetKnownBytes(const CPageLayout& layout)
         return 0;
     return int64_t{GetRowBytes(layout.ColorType, layout.Width)} * layout.Height;
 }
+
+// Tells whether a source made the same lines twice. Words of 4 bytes go in turn to 8 lanes, each of which sums them,
+// and sums those sums, so that a word counts by its place as well; the lanes add side by side in vectors, and the bytes
+// may come in pieces of any size. A file that another program changes shows, but for chance; the digest is no guard
+// against a change made to pass it.
+constexpr int DigestLanes = 8;
+constexpr size_t DigestBlockBytes = DigestLanes * sizeof(uint32_t);
+
+struct CDigestLanes {
+    std::array<uint64_t, DigestLanes> Sums{};
+    std::array<uint64_t, DigestLanes> SumsOfSums{};
+};
+
+VECTORIZED void MixBlocks(std::span<const uint8_t> blocks, CDigestLanes& lanes)
+{
+    CDigestLanes mixed = lanes;
+    for (size_t block = 0; block < blocks.size(); block += DigestBlockBytes) {
+        for (int lane = 0; lane < DigestLanes; ++lane) {
+            uint32_t word = 0;
+            std::memcpy(&word, &blocks[block + lane * sizeof(uint32_t)], sizeof(word));
+            mixed.Sums[lane] += word;
+            mixed.SumsOfSums[lane] += mixed.Sums[lane];
+        }
+    }
+    lanes = mixed;
+}
+
+class CLinesDigest {
+public:
+    void Add(std::span<const uint8_t> bytes)
+    {
+        if (bytes.empty())
+            return;
+        m_bytes += std::ssize(bytes);
+        if (m_pendingBytes != 0) {
+            const size_t taken = std::min(bytes.size(), DigestBlockBytes - m_pendingBytes);
+            std::memcpy(m_pending.data() + m_pendingBytes, bytes.data(), taken);
+            m_pendingBytes += taken;
+            bytes = bytes.subspan(taken);
+            if (m_pendingBytes < DigestBlockBytes)
+                return;
+            MixBlocks(m_pending, m_lanes);
+            m_pendingBytes = 0;
+        }
+        const size_t wholeBytes = bytes.size() - bytes.size() % DigestBlockBytes;
+        MixBlocks(bytes.first(wholeBytes), m_lanes);
+        std::memcpy(m_pending.data(), bytes.data() + wholeBytes, bytes.size() - wholeBytes);
+        m_pendingBytes = bytes.size() - wholeBytes;
+    }
+
+    uint64_t Value() const
+    {
+        std::array<uint8_t, DigestBlockBytes> last{};
+        std::memcpy(last.data(), m_pending.data(), m_pendingBytes);
+        CDigestLanes lanes = m_lanes;
+        MixBlocks(last, lanes);
+        uint64_t value = static_cast<uint64_t>(m_bytes);
+        for (int lane = 0; lane < DigestLanes; ++lane) {
+            value = std::rotl(value ^ lanes.Sums[lane], 27) * Multiplier;
+            value = std::rotl(value ^ lanes.SumsOfSums[lane], 27) * Multiplier;
+        }
+        return value;
+    }
+
+private:
+    static constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15; // odd, with its bits spread
+
+    CDigestLanes m_lanes;
+    std::array<uint8_t, DigestBlockBytes> m_pending{};
+    size_t m_pendingBytes = 0;
+    int64_t m_bytes = 0;
+};
+
+// Passes on the lines that a source makes again, and fails the export where they are not those it made the first time.
+class CLinesMadeAgainCheckPump : public CPump {
+public:
+    explicit CLinesMadeAgainCheckPump(uint64_t digest)
+        : m_digest(digest)
+    {
+        SetInPlace();
+        SetGranularity(0, PortDirection::Input, AnyGranularity);
+        SetGranularity(0, PortDirection::Output, AnyGranularity);
+    }
+
+    ProcessResult Process() override
+    {
+        const std::span<const uint8_t> input = GetInPlaceBlock().Input;
+        if (input.empty()) {
+            if (HasProducerFinished() && m_lines.Value() != m_digest)
+                GenCheck(ERR_MORVL_CANT_PREPARE_IMAGE);
+            return ProcessResult::NothingMore;
+        }
+        m_lines.Add(input);
+        PassOn(std::ssize(input));
+        return ProcessResult::NothingMore;
+    }
+
+private:
+    uint64_t m_digest;
+    CLinesDigest m_lines;
+};
 
 } // namespace
 
@@ -50,7 +155,9 @@ public:
         if (input.empty())
             return ProcessResult::NothingMore;
 
-        if (!m_lines.IsMadeAgain())
+        if (m_lines.IsMadeAgain())
+            m_digest.Add(input);
+        else
             Keep(input);
 
         m_bytes += std::ssize(input);
@@ -63,6 +170,7 @@ public:
     void OnComplete() override
     {
         m_output.Close();
+        m_lines.m_madeDigest = m_digest.Value();
         if (!m_layout.IsHeightKnown())
             m_layout.Height = static_cast<int>(
                 IsRunLength(m_layout) ? m_lineCount : m_bytes / GetRowBytes(m_layout.ColorType, m_layout.Width));
@@ -87,6 +195,7 @@ private:
 
     CDraftLines& m_lines;
     CPageLayout& m_layout;
+    CLinesDigest m_digest; // of lines that are made again
     CFileExt m_output;
     int64_t m_bytes = 0;
     int64_t m_lineCount = 0; // of run-length lines, which differ in size
@@ -106,8 +215,12 @@ void CDraftLines::SetSource(CLinesSource source)
 
 std::unique_ptr<CPump> CDraftLines::CreateReadPump() const
 {
-    if (IsMadeAgain())
-        return m_source();
+    if (IsMadeAgain()) {
+        auto pump = std::make_unique<CCompoundPump>();
+        pump->AddChild(m_source());
+        pump->Emplace<CLinesMadeAgainCheckPump>(m_madeDigest);
+        return pump;
+    }
     if (!m_file.IsEmpty())
         return std::make_unique<CReadPump>(m_file.Name());
     const CPageLayout& layout = Layout();

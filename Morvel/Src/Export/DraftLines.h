@@ -33,7 +33,8 @@ public:
     bool IsMadeAgain() const { return m_isMadeAgain; }
 
     // Lets the lines of a page known to pass InMemoryBytes come again from that source, which must make the very lines
-    // that the write pump takes, and outlive the lines. Before the write pump.
+    // that the write pump takes, and outlive the lines. Before the write pump. Lines made otherwise the second time
+    // raise ERR_MORVL_CANT_PREPARE_IMAGE when they end.
     void SetSource(CLinesSource source);
 
     // Ends a pipe that delivers lines of that layout. The lines must be empty, and outlive the pump.
@@ -57,4 +58,5 @@ private:
     CTempFile m_file;
     CLinesSource m_source;
     bool m_isMadeAgain = false;
+    uint64_t m_madeDigest = 0; // of the lines that the source made the first time
 };

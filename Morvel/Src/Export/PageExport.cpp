@@ -77,10 +77,10 @@ CExportSource CreateTransformedReadPump(const CImageFile& page, const CResolutio
 
 // The last pass may read the grey or colour lines of a large page from the source again, in place of the temporary file
 // that the first pass would write them into (CDraftLines keeps a small page in memory all the same). They are the same
-// lines as long as the file stays as it is until the export ends, which the host must see to: the page stays open, but
-// its share mode binds only this library, and the file is opened again by its name. A page stored uncompressed has just
-// been read, so reading it again costs what reading that file back would, and the writing is saved. One that must be
-// decoded again, or turned, which reads all of it into memory, costs more than the file, and keeps it.
+// lines unless another program changes the file meanwhile, since its share mode binds only this library; the draft then
+// fails the export, by a digest of the lines. A page stored uncompressed has just been read, so reading it again costs
+// what reading that file back would, and the writing is saved. One that must be decoded again, or turned, which reads
+// all of it into memory, costs more than the file, and keeps it.
 bool IsCheaperToReadAgain(const CImageFile& page, const CImageTransformation& transformation)
 {
     return page.Encoding().Compression == ImageCompression::None && transformation.Rotation() == ImageRotation::None;
