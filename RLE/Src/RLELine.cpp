@@ -79,6 +79,21 @@ uint32_t RunWord(const CRun& run)
     return word;
 }
 
+// The two halves of a run's word, as the processor's byte order lays out the start before the end.
+constexpr int WordEndShift = 16;
+constexpr uint32_t WordStartMask = 0xFFFF;
+static_assert(std::endian::native == std::endian::little);
+
+int WordStart(uint32_t word)
+{
+    return static_cast<int>(word & WordStartMask);
+}
+
+int WordEnd(uint32_t word)
+{
+    return static_cast<int>(word >> WordEndShift);
+}
+
 VECTORIZED int CountTerminators(std::span<const CRun> block)
 {
     int count = 0;
@@ -149,8 +164,8 @@ VECTORIZED size_t PassTerminators(std::span<const CRun> block, int lineCount)
 // A run of more than that many pixels, or a terminator.
 bool IsKept(uint32_t word, int maxLength)
 {
-    const int start = static_cast<int>(word & 0xFFFF);
-    const int end = static_cast<int>(word >> 16);
+    const int start = WordStart(word);
+    const int end = WordEnd(word);
     return word == TerminatorWord || (end - start > maxLength && start < end);
 }
 
@@ -163,9 +178,9 @@ VECTORIZED size_t FindKeptRun(std::span<const CRun> block, int maxLength)
 // Each half of the word moves alike, and wraps as MakeRun does.
 uint32_t ShiftWord(uint32_t word, int shift)
 {
-    const uint32_t start = (word + static_cast<uint32_t>(shift)) & 0xFFFF;
-    const uint32_t end = ((word >> 16) + static_cast<uint32_t>(shift)) & 0xFFFF;
-    return start | end << 16;
+    const uint32_t start = (word + static_cast<uint32_t>(shift)) & WordStartMask;
+    const uint32_t end = ((word >> WordEndShift) + static_cast<uint32_t>(shift)) & WordStartMask;
+    return start | end << WordEndShift;
 }
 
 VECTORIZED int CountRunsEmptiedByShift(std::span<const CRun> lines, int shift)
@@ -174,7 +189,7 @@ VECTORIZED int CountRunsEmptiedByShift(std::span<const CRun> lines, int shift)
     for (const CRun& run : lines) {
         const uint32_t word = RunWord(run);
         const uint32_t shifted = ShiftWord(word, shift);
-        count += word != TerminatorWord && static_cast<int>(shifted & 0xFFFF) >= static_cast<int>(shifted >> 16);
+        count += word != TerminatorWord && WordStart(shifted) >= WordEnd(shifted);
     }
     return count;
 }
@@ -192,9 +207,9 @@ VECTORIZED void ShiftRunsInPlace(std::span<CRun> lines, int shift)
 // run at such a width.
 bool IsFault(uint32_t previous, uint32_t word, int width)
 {
-    const int previousEnd = previous == TerminatorWord ? -1 : static_cast<int>(previous >> 16);
-    const int start = static_cast<int>(word & 0xFFFF);
-    const int end = static_cast<int>(word >> 16);
+    const int previousEnd = previous == TerminatorWord ? -1 : WordEnd(previous);
+    const int start = WordStart(word);
+    const int end = WordEnd(word);
     return !(previousEnd < start && start < end && end <= width) && word != TerminatorWord;
 }
 
@@ -246,9 +261,7 @@ bool RLEIsValidBlock(std::span<const CRun> block, int width)
 
 VECTORIZED size_t RLEFindShortRun(std::span<const CRun> runs, int maxLength)
 {
-    return FindInGroups(runs, [=](uint32_t word) {
-        return static_cast<int>(word >> 16) - static_cast<int>(word & 0xFFFF) <= maxLength;
-    });
+    return FindInGroups(runs, [=](uint32_t word) { return WordEnd(word) - WordStart(word) <= maxLength; });
 }
 
 CRun* RLELineOr(RLELine first, RLELine second, CRun* output)
