@@ -87,15 +87,19 @@ public:
         CDigestLanes lanes = m_lanes;
         MixBlocks(last, lanes);
         uint64_t value = static_cast<uint64_t>(m_bytes);
-        for (int lane = 0; lane < DigestLanes; ++lane) {
-            value = std::rotl(value ^ lanes.Sums[lane], 27) * Multiplier;
-            value = std::rotl(value ^ lanes.SumsOfSums[lane], 27) * Multiplier;
-        }
+        for (int lane = 0; lane < DigestLanes; ++lane)
+            value = Fold(Fold(value, lanes.Sums[lane]), lanes.SumsOfSums[lane]);
         return value;
     }
 
 private:
-    static constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15; // odd, with its bits spread
+    // Each sum reaches every bit of the value.
+    static uint64_t Fold(uint64_t value, uint64_t sum)
+    {
+        constexpr uint64_t multiplier = 0x9E3779B97F4A7C15; // odd, with its bits spread
+        constexpr int rotation = 27;
+        return std::rotl(value ^ sum, rotation) * multiplier;
+    }
 
     CDigestLanes m_lanes;
     std::array<uint8_t, DigestBlockBytes> m_pending{};
